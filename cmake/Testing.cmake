@@ -1,0 +1,47 @@
+# Test programs: one per folder of tests/, linked against a checked build of the library's sources
+# (standard-library assertions and trapping undefined-behaviour checks), run under Wine through
+# scripts/run. Tests that need the product itself load build/<preset>/bin/kaltdm32.dll.
+
+set(KALT_CHECK_FLAGS -O1 -D_GLIBCXX_ASSERTIONS -fsanitize=undefined -fsanitize-undefined-trap-on-error)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/run ${KALT_PRESET})
+
+set(GTEST_ROOT /usr/src/googletest)
+add_library(gtest STATIC ${GTEST_ROOT}/googletest/src/gtest-all.cc)
+target_include_directories(gtest PUBLIC ${GTEST_ROOT}/googletest/include ${GTEST_ROOT}/googlemock/include
+                           PRIVATE ${GTEST_ROOT}/googletest)
+target_compile_options(gtest PRIVATE -w ${KALT_CHECK_FLAGS})
+add_library(gmock STATIC ${GTEST_ROOT}/googlemock/src/gmock-all.cc)
+target_include_directories(gmock PUBLIC ${GTEST_ROOT}/googlemock/include PRIVATE ${GTEST_ROOT}/googlemock)
+target_link_libraries(gmock PUBLIC gtest)
+target_compile_options(gmock PRIVATE -w ${KALT_CHECK_FLAGS})
+
+add_library(kaltcore_checked STATIC ${KALT_SOURCES})
+target_include_directories(kaltcore_checked PUBLIC ${KALT_INCLUDE_DIRS})
+target_compile_definitions(kaltcore_checked PUBLIC KALTDM32_STATIC)
+target_compile_options(kaltcore_checked PUBLIC ${KALT_CHECK_FLAGS})
+target_link_libraries(kaltcore_checked PUBLIC ${KALT_SYSTEM_LIBS})
+
+file(GLOB KALT_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(kalt_test_support STATIC ${KALT_SUPPORT_SOURCES})
+target_link_libraries(kalt_test_support PUBLIC kaltcore_checked gmock)
+target_include_directories(kalt_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+
+# Each folder of tests/ (but support/ and fixtures/) is one program.
+file(GLOB KALT_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${KALT_TEST_DIRS})
+  get_filename_component(area ${dir} NAME)
+  if(NOT IS_DIRECTORY ${dir} OR area STREQUAL "support" OR area STREQUAL "fixtures")
+    continue()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.rc)
+  if(NOT sources)
+    continue()
+  endif()
+  add_executable(test_${area} ${sources})
+  target_link_libraries(test_${area} PRIVATE kalt_test_support)
+  add_dependencies(test_${area} kaltdm32)
+  add_test(NAME ${area} COMMAND test_${area})
+  if(EXISTS ${dir}/Extra.cmake)
+    include(${dir}/Extra.cmake)
+  endif()
+endforeach()
