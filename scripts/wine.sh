@@ -44,16 +44,20 @@ kalt_wine_env() {
     ) 9>"$KALT_ROOT/build/$1/.wine-lock"
 }
 
-# Keeps the prefix's wineserver running between programs; it ends by itself a minute after the last
-# one, should kalt_wine_stop never come.
+# Keeps the prefix's wineserver and Wine's own services up between programs. A program that waits on
+# a pipe from this shell holds them; it ends when the pipe closes, with this shell at the latest. Give
+# other commands the pipe closed ({KALT_WINE_KEEP}>&-), or it stays open while they run.
 kalt_wine_keep() {
     kalt_wine_env "$1"
-    "$KALT_WINESERVER" -p60 2>/dev/null || true
+    exec {KALT_WINE_KEEP}> >(exec "${KALT_WINE[@]}" cmd /c pause >/dev/null 2>&1)
+    # Waits for the session to start, so that no test's output is held by Wine's services.
+    "${KALT_WINE[@]}" cmd /c exit >/dev/null 2>&1 {KALT_WINE_KEEP}>&- || true
 }
 
 # Ends the wineserver of a preset's prefix, if one runs.
 kalt_wine_stop() {
     kalt_wine_select "$1"
+    [ -n "${KALT_WINE_KEEP:-}" ] && exec {KALT_WINE_KEEP}>&- && unset KALT_WINE_KEEP
     [ -d "$WINEPREFIX" ] || return 0
     "$KALT_WINESERVER" -k 2>/dev/null || true
     "$KALT_WINESERVER" -w 2>/dev/null || true
