@@ -16,14 +16,14 @@ kalt_debian_mirror() {
     done
 }
 
-# Fetches qemu-user from bookworm-backports into $1 with a private apt state, leaving the
-# machine's own lists and cache alone.
+# Fetches qemu-i386 (static) from bookworm-backports' qemu-user to the file $1, with a private apt
+# state that leaves the machine's own lists and cache alone. Debian 12's own qemu 7.2 spends most of a
+# minute in Wine's address-space reservation at every start; 10 does not.
 kalt_fetch_qemu() {
-    local dest=$1 apt mirror keyring=()
+    local dest=$1 apt="$1.apt" mirror keyring=() version
     mirror=$(kalt_debian_mirror)
     mirror=${mirror%%$'\n'*}
     [ -n "$mirror" ] || { kalt_log "no Debian bookworm mirror found in the apt sources"; return 1; }
-    apt="$dest.apt"
     rm -rf "$apt" && mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/debs"
     [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] &&
         keyring=("[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]")
@@ -34,10 +34,11 @@ kalt_fetch_qemu() {
     kalt_log "fetching qemu-user from bookworm-backports"
     apt-get "${opts[@]}" update >/dev/null
     (cd "$apt/debs" && apt-get "${opts[@]}" download "qemu-user/bookworm-backports" >/dev/null)
-    rm -rf "$dest.new" && dpkg -x "$apt"/debs/qemu-user_*.deb "$dest.new"
-    "$dest.new/usr/bin/qemu-i386" --version | grep -q 'version 10\.' ||
-        { kalt_log "bookworm-backports did not give qemu 10"; return 1; }
-    rm -rf "$dest" "$apt" && mv "$dest.new" "$dest"
+    dpkg -x "$apt"/debs/qemu-user_*.deb "$apt/root"
+    version=$("$apt/root/usr/bin/qemu-i386" --version)
+    [[ $version =~ version\ ([0-9]+)\. ]] && [ "${BASH_REMATCH[1]}" -ge 10 ] ||
+        { kalt_log "bookworm-backports gave no qemu 10: $version"; return 1; }
+    mv "$apt/root/usr/bin/qemu-i386" "$dest" && rm -rf "$apt"
 }
 
 # Mirrors the 32-bit Wine package tree, so that Wine finds the wine-preloader beside its loader
@@ -58,13 +59,16 @@ kalt_mirror_wine32() {
 
 kalt_wine32_emulated() {
     local tools="$KALT_ROOT/build/tools"
-    local qemu="$tools/qemu/usr/bin/qemu-i386" root="$tools/wine32"
+    local qemu="$tools/qemu-i386" root="$tools/wine32"
     mkdir -p "$tools"
     (
         flock 9
-        [ -x "$qemu" ] || kalt_fetch_qemu "$tools/qemu"
-        # A newer wine32 package replaces the copies.
-        cmp -s /usr/lib/wine/wine "$root/usr/lib/wine/wine" || kalt_mirror_wine32 "$root" "$qemu"
+        if [ ! -x "$qemu" ]; then kalt_fetch_qemu "$qemu"; fi
+        # A new wine32 package, or a moved build folder, makes the mirror anew.
+        if ! cmp -s /usr/lib/wine/wine "$root/usr/lib/wine/wine" ||
+           ! grep -qF "\"$qemu\"" "$root/usr/lib/wine/wine-preloader"; then
+            kalt_mirror_wine32 "$root" "$qemu"
+        fi
     ) 9>"$tools/.lock"
     export WINEPREFIX="$KALT_ROOT/build/win32/wine-emulated" KALT_EMULATED=1
     KALT_WINE=("$root/usr/lib/wine/wine-preloader" "$root/usr/lib/wine/wine")
