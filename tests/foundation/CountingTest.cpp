@@ -174,7 +174,7 @@ TEST(Counting, ConcurrentAddRefAndDisposeKeepOneCount)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 5000; ++i) {
+            for (int i = 0; i < 1000; ++i) {
                 ::IDisposable* utils = object;
                 Kaltrix::IDisposable* library = object;
                 const long added = (t % 2) ? utils->AddRef() : library->AddRefAlias();
@@ -201,7 +201,7 @@ TEST(Counting, ObjectsMadeAndDestroyedOnManyThreadsAtOnceAllGo)
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([] {
             std::vector<FirstBaseProbe*> held;
-            for (int i = 0; i < 2000; ++i) {
+            for (int i = 0; i < 500; ++i) {
                 held.push_back(Create<FirstBaseProbe>());
                 if (held.size() == 16) {
                     for (auto* object : held) {

@@ -38,7 +38,7 @@ std::string Mangled(const std::string& className)
     return "7Kaltrix" + std::to_string(className.size()) + className;
 }
 
-TEST(Exports, HostInterfaceClassesExportTheirSpecialMembersVirtualTablesAndTypes)
+TEST(Exports, HostInterfaceClassesExportTheirSpecialMembersVirtualTablesAndTypeInformation)
 {
     HMODULE module = LoadLibraryW(LibraryPath().c_str());
     ASSERT_NE(module, nullptr);
