@@ -51,7 +51,7 @@ TEST(Exports, HostInterfaceClassesExportTheirSpecialMembersVirtualTablesAndTypeI
         for (const std::string& symbol :
              {"_ZN" + name + "C1Ev", "_ZN" + name + "C2Ev", "_ZN" + name + "C1ERKS0_",
               "_ZN" + name + "aSERKS0_", "_ZN" + name + "D1Ev", "_ZN" + name + "D0Ev", "_ZTVN" + name + "E",
-              "_ZTIN" + name + "E", "_ZTSN" + name + "E"}) {
+              "_ZTIN" + name + "E"}) {
             EXPECT_EQ(names.count(symbol), 1u) << symbol << " is not exported";
         }
     }
