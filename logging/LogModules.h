@@ -6,8 +6,8 @@ namespace TarnLogging {
 
 class CLogModule;
 
-extern CLogModule* g_pKaltrixDM;      // the data model
-extern CLogModule* g_pUtils;          // the utility library
+extern CLogModule* g_pKaltrixDM;       // the data model
+extern CLogModule* g_pUtils;           // the utility library
 extern CLogModule* g_pKaltrixResolver; // the resolver helpers
 
 } // namespace TarnLogging

@@ -19,17 +19,17 @@
 #define TARN_WIDEN(x) TARN_WIDEN2(x)
 
 // Declares this file's log source and the module that its scopes write through.
-#define TARN_LOG_FILE(modulePointer)                                                                       \
-    namespace {                                                                                            \
-    TarnLogging::CLogSourceFile tarnLogSource_(TARN_WIDEN(__FILE__));                                      \
-    inline TarnLogging::CLogModule* tarnLogModule_()                                                       \
-    {                                                                                                      \
-        return modulePointer;                                                                              \
-    }                                                                                                      \
+#define TARN_LOG_FILE(modulePointer)                                                                         \
+    namespace {                                                                                              \
+    TarnLogging::CLogSourceFile tarnLogSource_(TARN_WIDEN(__FILE__));                                        \
+    inline TarnLogging::CLogModule* tarnLogModule_()                                                         \
+    {                                                                                                        \
+        return modulePointer;                                                                                \
+    }                                                                                                        \
     }
 
 // Opens the function's scope: an entry record now, an exit record when the function returns.
-#define TARN_SCOPE(scopeText)                                                                              \
+#define TARN_SCOPE(scopeText)                                                                                \
     TarnLogging::CLogFunction tarnScope_(tarnLogModule_(), &tarnLogSource_, scopeText, __LINE__)
 
 // One formatted record through the function's scope ("%s" takes a wide text).
