@@ -26,13 +26,18 @@ constexpr wchar_t kPendingMarker[] = L"   *** UNHANDLED EXCEPTION PENDING ***";
 CLogFunction::CLogFunction(CLogModule* module, const CLogSourceFile* sourceFile, const wchar_t* scopeText,
                            std::uint32_t line)
     : module_(module), sourceFile_(sourceFile), line_(line), startTime_(0),
-      scopeText_(scopeText ? scopeText : L""), splitDone_(false), threadState_(GetThreadState()),
+      scopeText_(scopeText ? scopeText : L""), splitDone_(false), threadState_(FindThreadState()),
       startTick_(GetTickCount64())
 {
+    if (threadState_ == nullptr) {
+        threadState_ = GetThreadState(); // the thread's first scope
+    }
     if (threadState_ != nullptr && threadState_->depth++ == 0) {
         ++threadState_->epoch;
     }
-    if (module_ == nullptr || IsKnownOff(LogType::Entry | LogType::Exit)) {
+    if (module_ == nullptr ||
+        (threadState_ != nullptr &&
+         threadState_->IsKnownOff(module_, LogType::Entry | LogType::Exit, startTick_))) {
         return;
     }
     try {
