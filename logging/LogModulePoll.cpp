@@ -4,6 +4,7 @@
 #include "logging/LogHelpers.h"
 #include "logging/LogModule.h"
 #include "logging/LogType.h"
+#include "logging/RegKeyHolder.h"
 #include "logging/RegValuesBlock.h"
 
 namespace TarnLogging {
@@ -16,36 +17,16 @@ constexpr std::uint32_t kMaxPollSeconds = 0xFFFFFFFFu / 1000;
 
 // The current user's settings win as a whole: the local machine's are read only when the current
 // user has no root key.
-HKEY OpenRoot(HKEY& hive)
+bool OpenRoot(RegKeyHolder& root, HKEY& hive)
 {
     for (HKEY candidate : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(candidate, kRootPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegOpenKeyExW(candidate, kRootPath, 0, KEY_READ, root.out()) == ERROR_SUCCESS) {
             hive = candidate;
-            return key;
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
-
-class KeyHolder
-{
-public:
-    KeyHolder() = default;
-    ~KeyHolder()
-    {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
-        }
-    }
-    KeyHolder(const KeyHolder&) = delete;
-    KeyHolder& operator=(const KeyHolder&) = delete;
-    HKEY* out() { return &key_; }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 std::wstring WithoutExtension(const std::wstring& fileName)
 {
@@ -66,9 +47,8 @@ void CLogModule::PollRegistry(RegValuesBlock& block)
     block.lastPollTick = GetTickCount();
     ResetSettings();
     HKEY hive = nullptr;
-    KeyHolder root;
-    *root.out() = OpenRoot(hive);
-    if (root.get() != nullptr) {
+    RegKeyHolder root;
+    if (OpenRoot(root, hive)) {
         std::uint32_t seconds = 0;
         if (RegReadDword(root.get(), L"LogParmsPollTime", seconds)) {
             seconds =
@@ -87,13 +67,13 @@ void CLogModule::ReadKeys(RegValuesBlock& block, HKEY hive)
     // A module named like the executable reads its values from the exe key itself.
     const std::wstring modulePath =
         name_ == WithoutExtension(exeFileName_) ? exePath : exePath + L"\\" + name_;
-    KeyHolder moduleKey;
+    RegKeyHolder moduleKey;
     if (current_->categories & LogType::CreateModuleKey) {
         RegCreateKeyExW(hive, modulePath.c_str(), 0, nullptr, 0, KEY_READ, nullptr, moduleKey.out(), nullptr);
     } else {
         RegOpenKeyExW(hive, modulePath.c_str(), 0, KEY_READ, moduleKey.out());
     }
-    KeyHolder exeKey;
+    RegKeyHolder exeKey;
     if (RegOpenKeyExW(hive, exePath.c_str(), 0, KEY_READ, exeKey.out()) != ERROR_SUCCESS) {
         return;
     }

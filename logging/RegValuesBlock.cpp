@@ -1,6 +1,7 @@
 #include "logging/RegValuesBlock.h"
 
 #include "logging/LogHelpers.h"
+#include "logging/RegKeyHolder.h"
 
 #include <new>
 
@@ -24,15 +25,14 @@ std::uint64_t ToInteger(const FILETIME& time)
 }
 
 // Source file keys are opened from the current user first, whichever hive held the module key.
-HKEY OpenSourceFileKey(const std::wstring& path)
+bool OpenSourceFileKey(const std::wstring& path, RegKeyHolder& key)
 {
     for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-            return key;
+        if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.out()) == ERROR_SUCCESS) {
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
 } // namespace
@@ -87,8 +87,8 @@ void RegValuesBlock::ReadSourceFileSettings(HKEY moduleKey, const std::wstring& 
         if (found != sourceFiles_.end() && ToInteger(written) <= found->second->writeTime) {
             continue;
         }
-        HKEY key = OpenSourceFileKey(moduleKeyPath + L"\\" + std::wstring(subkey, length));
-        if (key == nullptr) {
+        RegKeyHolder key;
+        if (!OpenSourceFileKey(moduleKeyPath + L"\\" + std::wstring(subkey, length), key)) {
             continue; // a new record is dropped, a known one stays as it was
         }
         LogSettings* settings = nullptr;
@@ -99,9 +99,8 @@ void RegValuesBlock::ReadSourceFileSettings(HKEY moduleKey, const std::wstring& 
         } else {
             settings = found->second.get();
         }
-        ReadLogSettings(key, &current, *settings, *this);
+        ReadLogSettings(key.get(), &current, *settings, *this);
         settings->writeTime = ToInteger(written);
-        RegCloseKey(key);
     }
 }
 
