@@ -20,3 +20,4 @@
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+#include "Kaltrix/IPPRequestBase.h"
