@@ -1,6 +1,7 @@
 #include "src/DataModel/IPPAttributeSet.h"
 
 #include "src/DataModel/IPPOperations.h"
+#include "src/Wire/IppWriter.h"
 
 namespace Kaltrix {
 

@@ -2,6 +2,7 @@
 
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/Wire/IppWriter.h"
 
 namespace Kaltrix {
 

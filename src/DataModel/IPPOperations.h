@@ -6,7 +6,6 @@
 #include "Kaltrix/HTTPRequest.h"
 #include "Kaltrix/IPPRequestBase.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
-#include "src/Wire/IppWriter.h"
 #include <windows.h>
 #include <cstddef>
 #include <optional>

@@ -5,9 +5,12 @@
 #include "src/DataModel/IPPOperations.h"
 #include "src/DataModel/IPPOperationsLog.h"
 #include "src/DataModel/IPPRequestAttributes.h"
+#include "src/Wire/IppWriter.h"
 
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 IPPOPERATIONS_LOG_FILE();
 

@@ -39,7 +39,7 @@ template <class Write> void ForEachPiece(std::string_view text, Write write)
 
 WriteResult AttributeWriter::Header(std::uint16_t operation, std::int32_t requestId)
 {
-    if (position_ < 0 || kHeaderSize > static_cast<std::size_t>(kRequestAreaSize - position_)) {
+    if (position_ < 0 || position_ > kRequestAreaSize - static_cast<int>(kHeaderSize)) {
         return WriteResult::NoRoom;
     }
     PutByte(kVersionMajor);
