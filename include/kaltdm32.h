@@ -6,3 +6,11 @@
 
 #include "KaltExport.h"
 #include "Kaltrix/IDisposable.h"
+#include "Kaltrix/KlxDataItem.h"
+#include "Kaltrix/DataItemSpec.h"
+#include "Kaltrix/XMLDataItemSpec.h"
+#include "Kaltrix/OIDDataItemSpec.h"
+#include "Kaltrix/NextOIDDataItemSpec.h"
+#include "Kaltrix/OIDGetDataItemsSpec.h"
+#include "Kaltrix/IPPDataItemSpec.h"
+#include "Kaltrix/StaticDataItemSpec.h"
