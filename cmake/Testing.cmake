@@ -27,7 +27,7 @@ target_link_libraries(kalt_test_support PUBLIC kaltcore_checked gmock)
 target_include_directories(kalt_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 
 # Each folder of tests/ (but support/ and fixtures/) is one program.
-file(GLOB KALT_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+file(GLOB KALT_TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${KALT_TEST_DIRS})
   get_filename_component(area ${dir} NAME)
   if(NOT IS_DIRECTORY ${dir} OR area STREQUAL "support" OR area STREQUAL "fixtures")
