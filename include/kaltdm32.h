@@ -20,3 +20,8 @@
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+
+#include "Kaltrix/IXMLProvider.h"
+#include "Kaltrix/KDXMProvider.h"
+#include "Kaltrix/WSProvider.h"
+#include "Kaltrix/ZVKXMLProvider.h"
