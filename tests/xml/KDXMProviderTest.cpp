@@ -67,7 +67,10 @@ TEST_F(KDXMProviderTest, TypesResolveThroughTheTreeFetchedOnce)
                   HttpAnswer::Ok("<c><serial>S1</serial><m>M</m></c>"));
 
     EXPECT_EQ(ReadValue(provider.Get(), kConfigType, L"//serial", TRUE, 5).text, L"S1");
-    EXPECT_EQ(ReadValue(provider.Get(), kConfigType, L"//m", FALSE, 5).text, L"M");
+    wchar_t buffer[8] = {};
+    DWORD length = 0;
+    EXPECT_EQ(provider->GetValue(kConfigType, L"//m", buffer, 8, &length, FALSE, 5), S_OK);
+    EXPECT_STREQ(buffer, L"M");
     EXPECT_EQ(
         Paths(device_.Exchanges()),
         L"8080/DevMgmt/DiscoveryTree.xml 8080/DevMgmt/ProductConfigDyn.xml 8080/DevMgmt/ProductConfigDyn.xml")
