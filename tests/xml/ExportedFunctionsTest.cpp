@@ -27,7 +27,7 @@ struct Library
     }
     template <class F> F Find(const char* name) const
     {
-        return reinterpret_cast<F>(GetProcAddress(module, name));
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     }
     HMODULE module;
 };
