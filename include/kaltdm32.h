@@ -29,3 +29,8 @@
 #include "Kaltrix/OIDGetDataItemsSpec.h"
 #include "Kaltrix/IPPDataItemSpec.h"
 #include "Kaltrix/StaticDataItemSpec.h"
+
+#include "Kaltrix/IXMLProvider.h"
+#include "Kaltrix/KDXMProvider.h"
+#include "Kaltrix/WSProvider.h"
+#include "Kaltrix/ZVKXMLProvider.h"
