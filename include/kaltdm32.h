@@ -20,3 +20,12 @@
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+
+#include "Kaltrix/KlxDataItem.h"
+#include "Kaltrix/DataItemSpec.h"
+#include "Kaltrix/XMLDataItemSpec.h"
+#include "Kaltrix/OIDDataItemSpec.h"
+#include "Kaltrix/NextOIDDataItemSpec.h"
+#include "Kaltrix/OIDGetDataItemsSpec.h"
+#include "Kaltrix/IPPDataItemSpec.h"
+#include "Kaltrix/StaticDataItemSpec.h"
