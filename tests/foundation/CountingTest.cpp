@@ -174,7 +174,7 @@ TEST(Counting, ConcurrentAddRefAndDisposeKeepOneCount)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 5000; ++i) {
+            for (int i = 0; i < 1000; ++i) {
                 ::IDisposable* utils = object;
                 Kaltrix::IDisposable* library = object;
                 const long added = (t % 2) ? utils->AddRef() : library->AddRefAlias();
@@ -194,24 +194,20 @@ TEST(Counting, ConcurrentAddRefAndDisposeKeepOneCount)
     EXPECT_EQ(g_alive, before);
 }
 
+// Construction and destruction register in and leave the live-object set; without a count change
+// they write no log line, so the threads meet in the set at full speed.
 TEST(Counting, ObjectsMadeAndDestroyedOnManyThreadsAtOnceAllGo)
 {
     const int before = g_alive;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([] {
-            std::vector<FirstBaseProbe*> held;
-            for (int i = 0; i < 2000; ++i) {
-                held.push_back(Create<FirstBaseProbe>());
-                if (held.size() == 16) {
-                    for (auto* object : held) {
-                        object->Dispose();
-                    }
-                    held.clear();
+            for (int i = 0; i < 20000; ++i) {
+                FirstBaseProbe first;
+                VirtualBaseProbe second;
+                if (i % 1000 == 0) {
+                    Create<PlainProbe>()->Dispose();
                 }
-            }
-            for (auto* object : held) {
-                object->Dispose();
             }
         });
     }

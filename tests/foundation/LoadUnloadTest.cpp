@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,10 @@ bool MappingExists(const std::wstring& name)
     return mapping != nullptr;
 }
 
-// Watches the places where a load could leave something: the registry's software keys of both
-// hives, and the files of the system drive and of the program's folder.
+// Watches the places where a load could leave something: the software keys of both registry
+// hives, and the folders where the library could create files (its log file's default folder,
+// the temporary and application data folders, the current and the program's folder). Wine reports
+// file changes only directly inside a watched folder, so each folder is watched by itself.
 class TraceWatch
 {
 public:
@@ -54,10 +57,28 @@ public:
                 registryEvents_.push_back(event);
             }
         }
-        wchar_t system[MAX_PATH] = {};
-        GetSystemDirectoryW(system, MAX_PATH);
-        WatchFolder(std::wstring(system, 3), true); // "C:\"
-        WatchFolder(ProgramFolder(), false);
+        for (const auto& folder : Folders()) {
+            WatchFolder(folder);
+        }
+    }
+
+    // The folders watched.
+    static std::set<std::wstring> Folders()
+    {
+        std::set<std::wstring> folders{ProgramFolder()};
+        wchar_t path[MAX_PATH] = {};
+        GetSystemDirectoryW(path, MAX_PATH);
+        folders.insert(std::wstring(path, 3)); // the system drive's root
+        GetTempPathW(MAX_PATH, path);
+        folders.insert(path);
+        GetCurrentDirectoryW(MAX_PATH, path);
+        folders.insert(path);
+        for (int folder : {CSIDL_COMMON_APPDATA, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA}) {
+            if (SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK) {
+                folders.insert(path);
+            }
+        }
+        return folders;
     }
     TraceWatch(const TraceWatch&) = delete;
     TraceWatch& operator=(const TraceWatch&) = delete;
@@ -80,10 +101,10 @@ public:
     bool FilesChanged() const { return AnySignalled(fileChanges_); }
 
 private:
-    void WatchFolder(const std::wstring& folder, bool subtree)
+    void WatchFolder(const std::wstring& folder)
     {
         HANDLE change = FindFirstChangeNotificationW(
-            folder.c_str(), subtree,
+            folder.c_str(), FALSE,
             FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
         if (change != INVALID_HANDLE_VALUE) {
             fileChanges_.push_back(change);
@@ -108,7 +129,7 @@ TEST(LibraryLoad, LoadingAndUnloadingWithoutACallLeavesNoTrace)
 {
     const std::wstring library = ProgramFolder() + L"\\kaltdm32.dll";
     TraceWatch watch;
-    ASSERT_EQ(watch.Watches(), 4u) << "the registry and file watches could not all be set up";
+    ASSERT_EQ(watch.Watches(), 2 + TraceWatch::Folders().size()) << "the watches could not all be set up";
 
     HMODULE module = LoadLibraryW(library.c_str());
     ASSERT_NE(module, nullptr) << "cannot load the library beside the test program, error " << GetLastError();
@@ -135,7 +156,7 @@ TEST(LibraryLoad, LoadingAndUnloadingWithoutACallLeavesNoTrace)
 TEST(LibraryLoad, TheTraceWatchSeesRegistryAndFileChanges)
 {
     TraceWatch watch;
-    ASSERT_EQ(watch.Watches(), 4u);
+    ASSERT_EQ(watch.Watches(), 2 + TraceWatch::Folders().size());
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\KaltrixTraceWatch", 0, nullptr,
                               REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),

@@ -54,14 +54,15 @@ LateHolder g_lateHolder;
 // What the child does. It runs only when the parent test starts it.
 TEST(UnloadReportChild, DISABLED_LeaveObjectsAlive)
 {
+    // Each object outlives the local set that reports it.
     {
-        TarnUtils::CDisposableSet local;
         Foreign foreign;
+        TarnUtils::CDisposableSet local;
         local.Insert(&foreign);
     }
     {
-        TarnUtils::CDisposableSet local;
         Unnameable unnameable;
+        TarnUtils::CDisposableSet local;
         local.Insert(&unnameable);
     }
     auto* leaked = new Leaked;

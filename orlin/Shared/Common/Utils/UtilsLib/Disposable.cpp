@@ -72,8 +72,9 @@ CDisposable::~CDisposable()
 long CDisposable::AddRefImpl()
 {
     TARN_SCOPE(L"TarnUtils::CDisposable::AddRefImpl");
+    const wchar_t* typeName = GetTypeNameForLog();
     const long count = ++count_;
-    TARN_LOG(TarnLogging::LogType::Info, L"%s (%p) ref is %d", GetTypeNameW(), static_cast<void*>(this),
+    TARN_LOG(TarnLogging::LogType::Info, L"%s (%p) ref is %d", typeName, static_cast<void*>(this),
              static_cast<int>(count));
     return count;
 }
@@ -83,7 +84,7 @@ long CDisposable::DisposeImpl()
     TARN_SCOPE(L"TarnUtils::CDisposable::DisposeImpl");
     // Once the reference is given back another holder may delete the object at any moment, so the
     // log line uses only what was read before.
-    const wchar_t* typeName = GetTypeNameW();
+    const wchar_t* typeName = GetTypeNameForLog();
     const void* self = this;
     const long count = --count_;
     TARN_LOG(TarnLogging::LogType::Info, L"%s (%p) ref is %d", typeName, self, static_cast<int>(count));
@@ -114,17 +115,22 @@ const wchar_t* CDisposable::GetTypeNameW()
     if (const wchar_t* cached = typeName_.load()) {
         return cached;
     }
-    // A class without a name, or a failed allocation, is asked again for the next line.
-    try {
-        const char* name = GetTypeName();
-        if (!name) {
-            return L"";
-        }
-        const wchar_t* interned = InternTypeName(name);
-        typeName_ = interned;
-        return interned;
-    } catch (const std::exception&) {
+    // A class without a name is asked again for the next line.
+    const char* name = GetTypeName();
+    if (!name) {
         return L"";
+    }
+    const wchar_t* interned = InternTypeName(name);
+    typeName_ = interned;
+    return interned;
+}
+
+const wchar_t* CDisposable::GetTypeNameForLog() noexcept
+{
+    try {
+        return GetTypeNameW();
+    } catch (...) {
+        return L""; // counting never fails for the sake of a log line
     }
 }
 

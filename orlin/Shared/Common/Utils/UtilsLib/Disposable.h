@@ -33,10 +33,14 @@ public:
 
 protected:
     // The type name widened, never NULL. The text is interned: one copy per distinct name, kept
-    // until the process ends, so it outlives the object.
+    // until the process ends, so it outlives the object. Throws what GetTypeName or the allocation
+    // throws.
     const wchar_t* GetTypeNameW();
 
 private:
+    // As GetTypeNameW, but "" where that throws.
+    const wchar_t* GetTypeNameForLog() noexcept;
+
     friend class CDisposableSet;
 
     std::atomic<long> count_{0};
