@@ -20,6 +20,7 @@
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+#include "Kaltrix/OIDProvider.h"
 
 #include "Kaltrix/KlxDataItem.h"
 #include "Kaltrix/DataItemSpec.h"
