@@ -14,6 +14,7 @@ namespace TarnLogging {
 
 class CLogModule;
 class CLogSourceFile;
+struct LogThreadState;
 
 class CLogFunction
 {
@@ -41,6 +42,16 @@ public:
     bool splitDone_;
     std::wstring className_;
     std::wstring shortName_;
+    LogThreadState* threadState_; // the creating thread's, which alone uses the scope
+    std::uint64_t startTick_;     // tick count at construction, read anyway for the off check
+
+private:
+    bool IsKnownOff(std::uint32_t type) const;
+    void SplitScopeName();
+    void WriteExit();
+
+    friend void LogFormat(CLogFunction& scope, std::uint32_t type, std::uint32_t line, const wchar_t* format,
+                          ...);
 };
 
 // A formatted, always complete record through a scope. "%s" takes a wide text, "%d" a 32-bit

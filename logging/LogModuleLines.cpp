@@ -1,0 +1,240 @@
+// From an enabled record to a line: the scope's pending text, the exit suffix, indentation, the
+// prefix fields and tags, and the monitor's notifications.
+#include "logging/ExtMonitorSettings.h"
+#include "logging/LogFileRecord.h"
+#include "logging/LogFunction.h"
+#include "logging/LogHelpers.h"
+#include "logging/LogModule.h"
+#include "logging/LogType.h"
+#include "logging/RegValuesBlock.h"
+#include "logging/StructuredExceptionGuard.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/Win32Exception.h"
+
+// winuser.h names GetClassName as a macro; the member keeps its own name here.
+#undef GetClassName
+
+namespace TarnLogging {
+
+namespace {
+
+constexpr std::int64_t kCounterModulus = 10000000000LL;
+
+struct Tag
+{
+    std::uint32_t bit;
+    const wchar_t* text;
+};
+
+// In the order they appear on a line; information and module levels are placed between them.
+constexpr Tag kTagsBeforeInfo[] = {{LogType::Exception, L"(EX) "},
+                                   {LogType::Error, L"(##) "},
+                                   {LogType::Warning, L"(WN) "},
+                                   {LogType::Header, L"(++) "}};
+constexpr Tag kTagsAfterInfo[] = {{LogType::State, L"(ST) "},     {LogType::Debug, L"(DB) "},
+                                  {LogType::Entry, L"(->) "},     {LogType::Exit, L"(<-) "},
+                                  {LogType::ErrorText, L"(**) "}, {LogType::Lock, L"(LK) "},
+                                  {LogType::Parameters, L"(IP) "}};
+
+void AppendTags(std::wstring& out, const Tag* begin, const Tag* end, std::uint32_t typeBits)
+{
+    for (const Tag* tag = begin; tag != end; ++tag) {
+        if (typeBits & tag->bit) {
+            out += tag->text;
+        }
+    }
+}
+
+std::wstring Tags(std::uint32_t typeBits)
+{
+    std::wstring tags;
+    AppendTags(tags, std::begin(kTagsBeforeInfo), std::end(kTagsBeforeInfo), typeBits);
+    if (typeBits & LogType::Info) {
+        tags += FormatText(L"(I%d) ", static_cast<int>(typeBits & LogType::InfoLevelMask));
+    }
+    AppendTags(tags, std::begin(kTagsAfterInfo), std::end(kTagsAfterInfo), typeBits);
+    if (typeBits & LogType::ModuleLevelMask) {
+        tags += FormatText(L"(M%d) ", static_cast<int>((typeBits & LogType::ModuleLevelMask) >> 12));
+    }
+    return tags;
+}
+
+void ReportFault(const wchar_t* where, const TarnUtils::CWin32Exception& fault)
+{
+    OutputDebugStringW((std::wstring(L"Exception Exit: ") + where + L" (").c_str());
+    OutputDebugStringW(fault.GetMessageText());
+    OutputDebugStringW(L")\r\n");
+}
+
+std::int64_t ScopeMicroseconds(const CLogFunction& scope)
+{
+    if (scope.startTime_ != 0) {
+        return CounterToMicroseconds(CounterNow() - scope.startTime_);
+    }
+    // The counter was not taken because the module was switched off when the scope opened.
+    return static_cast<std::int64_t>(GetTickCount64() - scope.startTick_) * 1000;
+}
+
+} // namespace
+
+void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, std::uint32_t type,
+                                         const wchar_t* text, bool endOfRecord)
+{
+    CStructuredExceptionGuard guard;
+    try {
+        const LogSettings& settings = applied.values;
+        if ((type & LogType::Info) && settings.infoDetailLevel < (type & LogType::InfoLevelMask)) {
+            return;
+        }
+        const std::wstring piece =
+            text != nullptr ? std::wstring(text, GuardedTextLength(text)) : std::wstring();
+        PrepareLogFile(applied);
+        if (scope == nullptr) {
+            EmitLine(settings, type & settings.categories, 0, piece);
+            return;
+        }
+        scope->pendingText_ += piece;
+        if (endOfRecord) {
+            CompleteRecord(*scope, settings, type);
+        }
+    } catch (const TarnUtils::CWin32Exception& fault) {
+        ReportFault(L"InternalLogSimpleString", fault);
+        if (scope != nullptr) {
+            scope->pendingText_.clear();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void CLogModule::InternalLogFormattedString(CLogFunction* scope, Applied& applied, std::uint32_t type,
+                                            const wchar_t* format, va_list args)
+{
+    CStructuredExceptionGuard guard;
+    try {
+        const std::wstring text = FormatTextV(format, args);
+        InternalLogSimpleString(scope, applied, type, text.c_str(), true);
+    } catch (const TarnUtils::CWin32Exception& fault) {
+        ReportFault(L"InternalLogFormattedString", fault);
+        if (scope != nullptr) {
+            scope->pendingText_.clear();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void CLogModule::CompleteRecord(CLogFunction& scope, const LogSettings& settings, std::uint32_t type)
+{
+    const bool indent = (settings.options & LogOption::Indent) != 0;
+    if (type & LogType::Exit) {
+        if (settings.options & LogOption::Duration) {
+            std::wstring duration = FormatText(L" (Dur: %I64d us) ", ScopeMicroseconds(scope));
+            scope.pendingText_ += duration.substr(0, 50);
+        }
+        if (indent) {
+            ChangeIndent(settings, -2);
+        }
+    }
+    EmitLine(settings, type & settings.categories, scope.line_, scope.pendingText_);
+    scope.pendingText_.clear();
+    if (type & LogType::Entry) {
+        NotifyMonitor(CExtMonitorSettings::ClassChange, scope.GetClassName());
+        NotifyMonitor(CExtMonitorSettings::Entered, scope.GetShortName());
+        if (indent) {
+            ChangeIndent(settings, 2);
+        }
+    }
+    if (type & LogType::Exit) {
+        NotifyMonitor(CExtMonitorSettings::Exited, scope.GetShortName());
+    }
+}
+
+// The monitor is called outside the block's lock, holding a reference of its own.
+void CLogModule::NotifyMonitor(int mode, const std::wstring& text)
+{
+    CExtMonitorSettings::Call call;
+    {
+        BlockLock monitor(monitorBlock_);
+        if (!monitor) {
+            return;
+        }
+        call = monitor.Get<CExtMonitorSettings>()->Prepare(mode, text.c_str());
+    }
+    call.Send();
+}
+
+void CLogModule::ChangeIndent(const LogSettings& settings, int delta)
+{
+    BlockLock lock(settingsBlock_);
+    auto* block = lock.Get<RegValuesBlock>();
+    if (block == nullptr) {
+        return;
+    }
+    std::wstring& indentation = settings.logFile ? settings.logFile->indentation : block->indentation;
+    if (delta > 0) {
+        indentation.append(static_cast<std::size_t>(delta), L' ');
+    } else {
+        indentation.resize(indentation.size() > std::size_t(-delta) ? indentation.size() - std::size_t(-delta)
+                                                                    : 0);
+    }
+}
+
+std::wstring CLogModule::GetIndent(const LogSettings& settings)
+{
+    BlockLock lock(settingsBlock_);
+    auto* block = lock.Get<RegValuesBlock>();
+    if (block == nullptr) {
+        return std::wstring();
+    }
+    return settings.logFile ? settings.logFile->indentation : block->indentation;
+}
+
+void CLogModule::EmitLine(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line,
+                          const std::wstring& text)
+{
+    const std::wstring prefix = BuildPrefix(settings, typeBits, line);
+    const std::wstring indent = GetIndent(settings);
+    if ((typeBits & LogType::DebugOutput) || (settings.options & LogOption::DebuggerCopy)) {
+        OutputDebugStringW((prefix + indent + text + L"\r\n").c_str());
+    }
+    WriteToFile(settings, prefix, indent, text);
+    if (settings.options & LogOption::Elapsed) {
+        previousLineTime_ = CounterNow();
+    }
+}
+
+std::wstring CLogModule::BuildPrefix(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line)
+{
+    const std::uint32_t options = settings.options;
+    const bool compact = (options & LogOption::Compact) != 0;
+    std::wstring prefix;
+    SYSTEMTIME now = {};
+    if (options & (LogOption::Date | LogOption::Time)) {
+        GetLocalTime(&now);
+    }
+    if (options & LogOption::Date) {
+        prefix += FormatText(compact ? L"%04d%02d%02d" : L"%04d/%02d/%02d ", now.wYear, now.wMonth, now.wDay);
+    }
+    if (options & LogOption::Time) {
+        prefix +=
+            FormatText(compact ? L"%02d%02d%02d" : L"%02d:%02d:%02d ", now.wHour, now.wMinute, now.wSecond);
+    }
+    if (options & LogOption::Counter) {
+        const std::int64_t micro = CounterToMicroseconds(CounterNow()) % kCounterModulus;
+        prefix += FormatText(compact ? L":%10.10I64d " : L"%10.10I64d ", micro);
+    }
+    if (options & LogOption::Elapsed) {
+        const std::int64_t milli = CounterToMicroseconds(CounterNow() - previousLineTime_) / 1000;
+        prefix += FormatText(L"(%6.6I64d ms) ", milli);
+    }
+    if (options & LogOption::ProcessId) {
+        prefix += processIdText_;
+    }
+    if (options & LogOption::ThreadId) {
+        prefix += FormatText(L"{tid: 0x%04X} ", static_cast<unsigned>(GetCurrentThreadId()));
+    }
+    if (options & LogOption::Counter) {
+        prefix += line != 0 ? FormatText(L"%04d: ", static_cast<int>(line)) : std::wstring(6, L' ');
+    }
+    return prefix + Tags(typeBits);
+}
+
+} // namespace TarnLogging
