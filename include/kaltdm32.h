@@ -6,6 +6,17 @@
 
 #include "KaltExport.h"
 #include "Kaltrix/IDisposable.h"
+#include "UtilsLib/IDisposable.h"
+
+#include "Kaltrix/Address.h"
+#include "Kaltrix/HTTPRequest.h"
+#include "Kaltrix/HTTPResponse.h"
+#include "Kaltrix/MIBConnection.h"
+#include "Kaltrix/Notifier.h"
+#include "Kaltrix/Stream.h"
+#include "Kaltrix/TarnHTTPRequestEx.h"
+#include "Kaltrix/TarnNetAddress.h"
+
 #include "Kaltrix/KlxDataItem.h"
 #include "Kaltrix/DataItemSpec.h"
 #include "Kaltrix/XMLDataItemSpec.h"
@@ -14,3 +25,7 @@
 #include "Kaltrix/OIDGetDataItemsSpec.h"
 #include "Kaltrix/IPPDataItemSpec.h"
 #include "Kaltrix/StaticDataItemSpec.h"
+
+#include "Kaltrix/CacheEntry.h"
+#include "Kaltrix/DataCollection.h"
+#include "Kaltrix/ICacheProvider.h"
