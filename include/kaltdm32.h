@@ -25,6 +25,9 @@
 #include "Kaltrix/OIDGetDataItemsSpec.h"
 #include "Kaltrix/IPPDataItemSpec.h"
 #include "Kaltrix/StaticDataItemSpec.h"
+#include "Kaltrix/DataMapTypeEnum.h"
+#include "Kaltrix/DataMapSpec.h"
+#include "Kaltrix/DataMapSpecCollection.h"
 
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
