@@ -30,5 +30,6 @@
 #include "Kaltrix/DataMapSpecCollection.h"
 
 #include "Kaltrix/CacheEntry.h"
+#include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
