@@ -17,11 +17,6 @@
 #include "Kaltrix/TarnHTTPRequestEx.h"
 #include "Kaltrix/TarnNetAddress.h"
 
-#include "Kaltrix/CacheEntry.h"
-#include "Kaltrix/DataCollection.h"
-#include "Kaltrix/ICacheProvider.h"
-#include "Kaltrix/OIDProvider.h"
-
 #include "Kaltrix/KlxDataItem.h"
 #include "Kaltrix/DataItemSpec.h"
 #include "Kaltrix/XMLDataItemSpec.h"
@@ -30,3 +25,11 @@
 #include "Kaltrix/OIDGetDataItemsSpec.h"
 #include "Kaltrix/IPPDataItemSpec.h"
 #include "Kaltrix/StaticDataItemSpec.h"
+#include "Kaltrix/DataMapTypeEnum.h"
+#include "Kaltrix/DataMapSpec.h"
+#include "Kaltrix/DataMapSpecCollection.h"
+
+#include "Kaltrix/CacheEntry.h"
+#include "Kaltrix/DataCollection.h"
+#include "Kaltrix/ICacheProvider.h"
+#include "Kaltrix/OIDProvider.h"

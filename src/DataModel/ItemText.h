@@ -2,6 +2,8 @@
 // the small text rules that the data-map reader applies (ASCII case folding, number attributes).
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <new>
@@ -86,9 +88,7 @@ inline int ParseInt(const wchar_t* text)
     if (!text) {
         return 0;
     }
-    const long value = std::wcstol(text, nullptr, 10);
-    return static_cast<int>(value < -2147483647L - 1 ? -2147483647L - 1
-                                                     : (value > 2147483647L ? 2147483647L : value));
+    return static_cast<int>(std::clamp<long>(std::wcstol(text, nullptr, 10), INT_MIN, INT_MAX));
 }
 
 // Boolean attribute: true exactly for "true" in any case.

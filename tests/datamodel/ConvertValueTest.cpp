@@ -170,3 +170,16 @@ TEST_F(ConvertValue, RaisesComErrorWhenTheValueCannotBeCopied)
     }
     bad->vt = VT_EMPTY;
 }
+
+TEST_F(ConvertValue, ScansLongTextsWithoutDepth)
+{
+    std::wstring list;
+    for (int i = 0; i < 40000; ++i) {
+        list += L"tray,";
+    }
+    auto item = ItemWithRules(CO("bin", "B") CO("tray,tray;tray,", "TT"));
+    auto tail = Str((list + L"bin").c_str());
+    EXPECT_EQ(Convert(*item, tail), L"BSTR:TT");
+    auto single = ItemWithRules(CO("bin", "B"));
+    EXPECT_EQ(Convert(*single, tail), L"BSTR:B");
+}
