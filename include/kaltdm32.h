@@ -30,6 +30,7 @@
 #include "Kaltrix/DataMapSpecCollection.h"
 
 #include "Kaltrix/CacheEntry.h"
+#include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
 #include "Kaltrix/OIDProvider.h"
