@@ -33,3 +33,4 @@
 #include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+#include "Kaltrix/OIDProvider.h"

@@ -101,6 +101,7 @@ public:
     HRESULT createMibResult = S_OK;
     bool createMibObject = true;
     HRESULT setResult = S_OK;
+    HRESULT nextTooSmallResult = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
     std::vector<MibCall> mibCalls;
 
     HttpAnswer Answer(const HttpExchange& exchange)
@@ -368,6 +369,7 @@ public:
     {
         std::lock_guard<std::mutex> hold(state_->lock);
         Record(L"next", oid);
+        state_->mibCalls.back().nextOidSize = size;
         std::wstring from = oid ? oid : L"";
         if (auto f = state_->failures.find(from); f != state_->failures.end()) {
             return f->second;
@@ -383,7 +385,7 @@ public:
             found = it->first;
         }
         if (found.size() + 1 > size) {
-            return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+            return state_->nextTooSmallResult;
         }
         wcscpy_s(next, size, found.c_str());
         return Read(found.c_str(), value);
@@ -631,6 +633,12 @@ void FakeDevice::SetSetResult(HRESULT result)
 {
     std::lock_guard<std::mutex> hold(state_->lock);
     state_->setResult = result;
+}
+
+void FakeDevice::SetNextTooSmallResult(HRESULT result)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->nextTooSmallResult = result;
 }
 
 std::vector<MibCall> FakeDevice::MibCalls() const

@@ -73,6 +73,7 @@ struct MibCall
     std::vector<std::wstring> oids; // for "multi"
     VARTYPE valueType = VT_EMPTY;   // for "set": the type and integer that were passed
     long intValue = 0;
+    DWORD nextOidSize = 0; // for "next": the room given for the next OID, in characters
 };
 
 class DeviceState;
@@ -116,6 +117,9 @@ public:
     void SetNextOf(const std::wstring& oid, const std::wstring& next);
     void SetCreateMibResult(HRESULT result, bool withObject = true);
     void SetSetResult(HRESULT result);
+    // What get-next answers when the next OID does not fit the caller's buffer (default
+    // HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)).
+    void SetNextTooSmallResult(HRESULT result);
     std::vector<MibCall> MibCalls() const;
     // The value last set on an OID, VT_EMPTY when none (a copy for the caller).
     bool LastSet(const std::wstring& oid, VARIANT* value) const;
