@@ -41,18 +41,6 @@ std::wstring FromAnsi(const std::string& bytes)
     return text;
 }
 
-bool CurrentFileTime(unsigned long long* now)
-{
-    SYSTEMTIME system;
-    FILETIME file;
-    GetSystemTime(&system);
-    if (!SystemTimeToFileTime(&system, &file)) {
-        return false;
-    }
-    *now = (static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-    return true;
-}
-
 } // namespace
 
 XMLProvider::XMLProvider(Address* address, int port)
@@ -252,14 +240,14 @@ const XMLProvider::DomCacheEntry* XMLProvider::FindFresh(const std::wstring& pat
 
 IXMLDOMDocument* XMLProvider::Keep(const std::wstring& path, Win32::ComPtr<IXMLDOMDocument> document)
 {
-    unsigned long long now = 0;
-    if (!CurrentFileTime(&now)) {
+    const std::optional<unsigned long long> now = CurrentUtcFileTime();
+    if (!now) {
         uncached_ = std::move(document);
         return uncached_.Get();
     }
     DomCacheEntry& entry = documentCache_[path];
     entry.document = std::move(document); // the replaced document is released here
-    entry.stamp = now;
+    entry.stamp = *now;
     return entry.document.Get();
 }
 
