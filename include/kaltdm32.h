@@ -34,3 +34,7 @@
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
 #include "Kaltrix/OIDProvider.h"
+#include "Kaltrix/IXMLProvider.h"
+#include "Kaltrix/KDXMProvider.h"
+#include "Kaltrix/WSProvider.h"
+#include "Kaltrix/ZVKXMLProvider.h"
