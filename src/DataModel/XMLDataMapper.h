@@ -3,7 +3,7 @@
 
 #include "Kaltrix/IXMLProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
-#include "src/DataModel/TarnUtils::CDisposableRef.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/DataModel/DataCollectionImpl.h"
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "Kaltrix/IXMLProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/IDisposableImpl.h"
-#include "src/DataModel/TarnUtils::CDisposableRef.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/ComPtr.h"
 #include <map>
