@@ -6,6 +6,7 @@
 #include "logging/LogType.h"
 #include "logging/RegValuesBlock.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/FileVersionInfo.h"
+#include "src/Win32/Handle.h"
 
 #include <shlobj.h>
 
@@ -17,25 +18,6 @@ namespace {
 
 constexpr DWORD kRetryMs = 30;
 constexpr ULONGLONG kRetryForMs = 120;
-
-class FileHolder
-{
-public:
-    explicit FileHolder(HANDLE file) : file_(file) {}
-    ~FileHolder()
-    {
-        if (file_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(file_);
-        }
-    }
-    FileHolder(const FileHolder&) = delete;
-    FileHolder& operator=(const FileHolder&) = delete;
-    HANDLE get() const { return file_; }
-    bool valid() const { return file_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE file_;
-};
 
 // Bytes actually written; a failed write counts nothing.
 std::uint32_t WriteText(HANDLE file, const std::wstring& text)
@@ -88,9 +70,9 @@ std::wstring CreateLogFile(const std::wstring& name, std::uint32_t options)
         }
     }
     const DWORD disposition = (options & LogOption::CreateNew) ? CREATE_ALWAYS : OPEN_ALWAYS;
-    FileHolder file(
+    const Win32::Handle file(
         CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.valid() ? FullPath(target) : std::wstring();
+    return file ? FullPath(target) : std::wstring();
 }
 
 // Another writer holds the file without sharing while it writes one line, so a sharing violation
@@ -220,8 +202,8 @@ void CLogModule::WriteToFile(const LogSettings& settings, const std::wstring& pr
     }
     std::uint32_t size = 0;
     DWORD error = 0;
-    FileHolder file(OpenLogFileForAppend(path, size, error));
-    if (!file.valid()) {
+    const Win32::Handle file(OpenLogFileForAppend(path, size, error));
+    if (!file) {
         QueueLine(prefix + indent + text + L"\r\n");
         OutputDebugStringW((L"Unable to open log file:\r\n<" + path + L">\r\n").c_str());
         OutputDebugStringW((FormatErrorText(error) + L"\r\n").c_str());
@@ -229,13 +211,13 @@ void CLogModule::WriteToFile(const LogSettings& settings, const std::wstring& pr
     }
     bool rolledOver = false;
     if (limit == 0 || size < limit) {
-        size += FlushQueuedLines(file.get());
-        size += WriteText(file.get(), prefix + indent);
+        size += FlushQueuedLines(file.Get());
+        size += WriteText(file.Get(), prefix + indent);
         if (!text.empty()) {
-            size += WriteText(file.get(), text + L"\r\n");
+            size += WriteText(file.Get(), text + L"\r\n");
         }
         if (limit != 0 && size >= limit) {
-            WriteText(file.get(),
+            WriteText(file.Get(),
                       FormatText(L"*** FILE SIZE LIMIT REACHED, LOGGING DISABLED FOR %s MODULE ***",
                                  name_.c_str()));
             rolledOver = (settings.options & LogOption::RollOver) == LogOption::RollOver;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logging/SharedMemBlockBase.h"
+#include "src/Win32/Handle.h"
 
 #include <windows.h>
 
@@ -41,8 +42,8 @@ private:
     void Close();
 
     int lockDepth_ = 0;
-    HANDLE mapping_ = nullptr;
-    HANDLE mutex_ = nullptr;
+    Win32::Handle mapping_;
+    Win32::Handle mutex_;
     View* view_ = nullptr;
 };
 
