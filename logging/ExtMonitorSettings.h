@@ -53,8 +53,6 @@ public:
     // Prepare and Send at once (the registry read does this under the lock).
     HRESULT Notify(int mode, const wchar_t* text);
 
-    bool HasMonitor() const { return static_cast<bool>(monitor_); }
-
     // Balances this block's own CoInitialize: at most once, and only on the thread that made it.
     void BalanceCom();
 

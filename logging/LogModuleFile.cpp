@@ -7,6 +7,7 @@
 #include "logging/RegValuesBlock.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/FileVersionInfo.h"
 #include "src/Win32/Handle.h"
+#include "src/Win32/SystemMessage.h"
 
 #include <shlobj.h>
 
@@ -97,20 +98,12 @@ HANDLE OpenLogFileForAppend(const std::wstring& path, std::uint32_t& size, DWORD
     }
 }
 
-std::wstring SystemMessage(DWORD code)
+// The system's text for the code without its line end.
+std::wstring MessageText(DWORD code)
 {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (length != 0 && buffer != nullptr) {
-        text.assign(buffer, length >= 2 ? length - 2 : 0); // without the line end
-    }
-    if (buffer != nullptr) {
-        LocalFree(buffer);
-    }
-    return text;
+    const Win32::SystemMessage message(code);
+    const std::wstring_view text = message.Text();
+    return std::wstring(text.substr(0, text.size() >= 2 ? text.size() - 2 : 0));
 }
 
 } // namespace
@@ -275,11 +268,10 @@ std::wstring CLogModule::FormatErrorText(DWORD code)
         return std::wstring();
     }
     SetLastError(code);
-    std::wstring text = FormatText(L"[Err: 0x%08X] ", static_cast<unsigned>(code)) + SystemMessage(code);
+    std::wstring text = FormatText(L"[Err: 0x%08X] ", static_cast<unsigned>(code)) + MessageText(code);
     const DWORD after = GetLastError();
     if (after != code) {
-        text +=
-            FormatText(L", [GLE: 0x%08X] %s ", static_cast<unsigned>(after), SystemMessage(after).c_str());
+        text += FormatText(L", [GLE: 0x%08X] %s ", static_cast<unsigned>(after), MessageText(after).c_str());
     }
     return text;
 }

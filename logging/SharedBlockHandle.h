@@ -30,7 +30,6 @@ public:
     // The contents, with the mutex held (at most 50 ms wait), or NULL. Nests on one thread.
     CSharedMemBlockBase* Lock();
     void Unlock();
-    bool IsLocked() const { return lockDepth_ > 0; }
 
 private:
     // The bytes of the mapping: the process-local contents it names.
