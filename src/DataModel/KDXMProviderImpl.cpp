@@ -19,7 +19,7 @@ KDXMProvider* KDXMProviderImpl::Create(Address* address)
     if (!address) {
         return nullptr;
     }
-    auto provider = CountedRef<KDXMProviderImpl>::Share(new KDXMProviderImpl(address));
+    auto provider = TarnUtils::CDisposableRef<KDXMProviderImpl>::Share(new KDXMProviderImpl(address));
     DWORD length = 0;
     // Kept with lifespan 0: the discovery tree is fetched once per provider.
     const HRESULT probe = provider->GetValue(kDiscoveryTree, DiscoveryExpression(kProductConfigType).c_str(),

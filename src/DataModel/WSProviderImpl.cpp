@@ -40,7 +40,7 @@ bool NewUuidText(std::string* text)
 WSProvider* WSProviderImpl::Create(Address* address)
 {
     TARN_SCOPE(L"Kaltrix::WSProviderImpl::Create");
-    auto provider = CountedRef<WSProviderImpl>::Share(new WSProviderImpl(address));
+    auto provider = TarnUtils::CDisposableRef<WSProviderImpl>::Share(new WSProviderImpl(address));
     DWORD length = 0;
     // Kept with lifespan 0, so the probe's answer serves every later value of the DeviceService.
     const HRESULT probe =
@@ -135,7 +135,7 @@ HRESULT WSProviderImpl::GetContent(const wchar_t* urn, std::string* body)
     if (!address_ || !body || FAILED(BuildServicePath(urn, &servicePath))) {
         return E_FAIL;
     }
-    CountedRef<HTTPRequest> request;
+    TarnUtils::CDisposableRef<HTTPRequest> request;
     const HRESULT created = address_->CreateHTTPRequest(request.Put(), kPort);
     if (FAILED(created)) {
         return created;

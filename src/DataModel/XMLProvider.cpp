@@ -41,22 +41,10 @@ std::wstring FromAnsi(const std::string& bytes)
     return text;
 }
 
-bool CurrentFileTime(unsigned long long* now)
-{
-    SYSTEMTIME system;
-    FILETIME file;
-    GetSystemTime(&system);
-    if (!SystemTimeToFileTime(&system, &file)) {
-        return false;
-    }
-    *now = (static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-    return true;
-}
-
 } // namespace
 
 XMLProvider::XMLProvider(Address* address, int port)
-    : address_(CountedRef<Address>::Share(address)), port_(port)
+    : address_(TarnUtils::CDisposableRef<Address>::Share(address)), port_(port)
 {
     TARN_SCOPE(L"Kaltrix::XMLProvider::XMLProvider");
 }
@@ -76,7 +64,7 @@ HRESULT XMLProvider::GetContent(const wchar_t* path, std::string* body)
     if (!address_ || !path || !body) {
         return E_FAIL;
     }
-    CountedRef<HTTPRequest> request;
+    TarnUtils::CDisposableRef<HTTPRequest> request;
     const HRESULT created = address_->CreateHTTPRequestEx(request.Put(), port_);
     if (FAILED(created)) {
         return created;
@@ -252,14 +240,14 @@ const XMLProvider::DomCacheEntry* XMLProvider::FindFresh(const std::wstring& pat
 
 IXMLDOMDocument* XMLProvider::Keep(const std::wstring& path, Win32::ComPtr<IXMLDOMDocument> document)
 {
-    unsigned long long now = 0;
-    if (!CurrentFileTime(&now)) {
+    const std::optional<unsigned long long> now = CurrentUtcFileTime();
+    if (!now) {
         uncached_ = std::move(document);
         return uncached_.Get();
     }
     DomCacheEntry& entry = documentCache_[path];
     entry.document = std::move(document); // the replaced document is released here
-    entry.stamp = now;
+    entry.stamp = *now;
     return entry.document.Get();
 }
 

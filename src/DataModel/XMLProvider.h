@@ -4,7 +4,7 @@
 
 #include "Kaltrix/IXMLProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/IDisposableImpl.h"
-#include "src/DataModel/CountedRef.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/ComPtr.h"
 #include <map>
@@ -51,7 +51,7 @@ protected:
         unsigned long long stamp = 0; // UTC FILETIME of the load
     };
 
-    CountedRef<Address> address_;
+    TarnUtils::CDisposableRef<Address> address_;
     int port_;
     // Never set by the library; they reach the device only as GetContent describes.
     std::wstring userName_;

@@ -8,7 +8,7 @@ namespace Kaltrix {
 ZVKXMLProvider* ZVKXMLProviderImpl::Create(Address* address)
 {
     TARN_SCOPE(L"Kaltrix::ZVKXMLProviderImpl::Create");
-    auto provider = CountedRef<ZVKXMLProviderImpl>::Share(new ZVKXMLProviderImpl(address));
+    auto provider = TarnUtils::CDisposableRef<ZVKXMLProviderImpl>::Share(new ZVKXMLProviderImpl(address));
     DWORD length = 0;
     // Kept with lifespan 0, so the probe's document serves later reads.
     const HRESULT probe = provider->GetValue(L"/vendral/device/product_information.xml",

@@ -54,10 +54,10 @@ TEST_F(ExportedFunctionsTest, HostsCreateProvidersThroughTheLibrary)
     device_.Serve(3910, L"/device",
                   HttpAnswer::Ok("<e xmlns:wprt=\"urn:p\"><wprt:DeviceId>MFG:X;</wprt:DeviceId></e>"));
 
-    auto kdxm = Kaltrix::CountedRef<Kaltrix::KDXMProvider>::Adopt(createKdxm(device_.Address()));
+    auto kdxm = TarnUtils::CDisposableRef<Kaltrix::KDXMProvider>::Adopt(createKdxm(device_.Address()));
     ASSERT_TRUE(kdxm);
     EXPECT_EQ(ReadValue(kdxm.Get(), L"kdxm:vendralKdxmProductConfigDyn", L"//s").text, L"S-1");
-    auto ws = Kaltrix::CountedRef<Kaltrix::WSProvider>::Adopt(createWs(device_.Address()));
+    auto ws = TarnUtils::CDisposableRef<Kaltrix::WSProvider>::Adopt(createWs(device_.Address()));
     ASSERT_TRUE(ws);
     EXPECT_EQ(ReadValue(ws.Get(), L"urn:a:device:DeviceService", L"//wprt:DeviceId").text, L"MFG:X;");
     EXPECT_EQ(device_.AddressReferences(), 3);

@@ -28,11 +28,11 @@ const std::string kConfigResource =
 class KDXMProviderTest : public DeviceTest
 {
 protected:
-    Kaltrix::CountedRef<Kaltrix::KDXMProvider> Create(const std::string& tree)
+    TarnUtils::CDisposableRef<Kaltrix::KDXMProvider> Create(const std::string& tree)
     {
         device_.Serve(8080, kTree, HttpAnswer::Ok(tree));
         auto provider =
-            Kaltrix::CountedRef<Kaltrix::KDXMProvider>::Adopt(CreateKDXMProvider(device_.Address()));
+            TarnUtils::CDisposableRef<Kaltrix::KDXMProvider>::Adopt(CreateKDXMProvider(device_.Address()));
         EXPECT_TRUE(provider);
         return provider;
     }

@@ -83,10 +83,10 @@ bool IsUuidText(const std::string& text)
 class WSProviderTest : public DeviceTest
 {
 protected:
-    Kaltrix::CountedRef<Kaltrix::WSProvider> Create(FakeHost::FakeDevice& device)
+    TarnUtils::CDisposableRef<Kaltrix::WSProvider> Create(FakeHost::FakeDevice& device)
     {
         device.Serve(3910, L"/device", HttpAnswer::Ok(kAnswer));
-        return Kaltrix::CountedRef<Kaltrix::WSProvider>::Adopt(CreateWSProvider(device.Address()));
+        return TarnUtils::CDisposableRef<Kaltrix::WSProvider>::Adopt(CreateWSProvider(device.Address()));
     }
 };
 

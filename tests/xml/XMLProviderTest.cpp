@@ -19,9 +19,9 @@ class XMLProviderTest : public DeviceTest
 protected:
     XMLProviderTest() { device_.Serve(80, kProductInfo, HttpAnswer::Ok(kProductInfoXml)); }
 
-    Kaltrix::CountedRef<Kaltrix::ZVKXMLProvider> Create()
+    TarnUtils::CDisposableRef<Kaltrix::ZVKXMLProvider> Create()
     {
-        auto provider = Kaltrix::CountedRef<Kaltrix::ZVKXMLProvider>::Adopt(
+        auto provider = TarnUtils::CDisposableRef<Kaltrix::ZVKXMLProvider>::Adopt(
             Kaltrix::ZVKXMLProviderImpl::Create(device_.Address()));
         EXPECT_TRUE(provider) << "the probe did not find the serial number";
         device_.ClearExchanges();

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "Kaltrix/IXMLProvider.h"
-#include "src/DataModel/CountedRef.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/Win32/ComApartment.h"
 #include "support/FakeDevice.h"
 #include <gtest/gtest.h>
