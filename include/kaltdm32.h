@@ -39,3 +39,4 @@
 #include "Kaltrix/KDXMProvider.h"
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
+#include "Kaltrix/ClientAPI.h"

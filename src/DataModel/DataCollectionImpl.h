@@ -7,6 +7,7 @@
 #include "Kaltrix/ICacheProvider.h"
 #include "src/Win32/ComApartment.h"
 #include <map>
+#include <msxml.h>
 #include <optional>
 #include <string>
 
@@ -49,8 +50,21 @@ public:
     // cannot be read; a failed copy raises _com_error.
     virtual HRESULT SetCachedValue(const wchar_t* key, VARIANT value, unsigned long lifespan);
 
+    // A collection for the device from the first map of specs for which a provider can be made and
+    // answers its probe, linked to cache (which may be NULL) and filled from it and from the map's
+    // static items. S_OK with one reference in *out for the caller; E_FAIL for a NULL address, specs
+    // or out, or when no map is usable, with *out not written.
     static HRESULT CreateFromSpecs(Address* address, DataMapSpecCollection* specs, DataCollection** out,
                                    ICacheProvider* cache);
+    // The same from a data-map document: a file, a text, or a loaded document. The file and text
+    // forms initialise COM for their own work. S_FALSE for a document that cannot be read or has no
+    // DataMaps element; E_FAIL for a NULL document, path or text; else as CreateFromSpecs.
+    static HRESULT CreateFromFile(Address* address, const wchar_t* path, DataCollection** out,
+                                  ICacheProvider* cache);
+    static HRESULT CreateFromXML(Address* address, const wchar_t* xml, DataCollection** out,
+                                 ICacheProvider* cache);
+    static HRESULT CreateFromDOM(Address* address, IXMLDOMDocument* document, DataCollection** out,
+                                 ICacheProvider* cache);
 
     // Links the collection to a cache provider, on which it takes a reference of its own (and gives
     // back the one it held). On destruction the collection writes its values through it.
