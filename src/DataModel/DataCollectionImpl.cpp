@@ -3,12 +3,18 @@
 #include "Kaltrix/DataMapSpec.h"
 #include "Kaltrix/StaticDataItemSpec.h"
 #include "logging/Logging.h"
+#include "src/DataModel/DataCollectionImplLog.h"
 #include "src/DataModel/ComError.h"
 #include "src/Win32/Variant.h"
 #include <utility>
 #include <vector>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
+
+const TarnLogging::CLogSourceFile& Kaltrix::DataCollectionImplLog::Source()
+{
+    return tarnLogSource_;
+}
 
 namespace Kaltrix {
 

@@ -6,6 +6,7 @@
 #include "Kaltrix/DataMapSpecCollection.h"
 #include "Kaltrix/TarnNetAddress.h"
 #include "logging/Logging.h"
+#include "src/DataModel/DataCollectionImplLog.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/DataModel/DeviceOids.h"
 #include "src/DataModel/KDXMProviderImpl.h"
@@ -20,7 +21,7 @@
 #include <optional>
 #include <string>
 
-TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
+DATA_COLLECTION_IMPL_LOG_FILE();
 
 namespace Kaltrix {
 

@@ -5,13 +5,14 @@
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/DataMapSpecCollection.h"
 #include "logging/Logging.h"
+#include "src/DataModel/DataCollectionImplLog.h"
 #include "src/DataModel/CoInitializeLog.h"
 #include "src/DataModel/SafeDocument.h"
 #include "src/Win32/Bstr.h"
 #include "src/Win32/ComApartment.h"
 #include <memory>
 
-TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
+DATA_COLLECTION_IMPL_LOG_FILE();
 
 namespace Kaltrix {
 

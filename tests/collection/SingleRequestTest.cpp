@@ -116,6 +116,10 @@ TEST_F(SingleRequest, EachStepGivesItsResultOrCode)
          WsRequest(L"<DataItem Name=\"A\" URI=\"" + std::wstring(kUrn) + L"\" XPath=\"\"/>"), In::Empty,
          S_FALSE, L"", ServeWsDevice},
         {"WS provider failing", false, WsRequest(wsA), In::Empty, 116, L"", nullptr},
+        {"WS device answering nonsense", false, WsRequest(wsA), In::Empty, 116, L"",
+         [](FakeHost::FakeDevice& d) {
+             d.SetHandler([](const FakeHost::HttpExchange&) { return HttpAnswer::Ok("<<not xml"); });
+         }},
         {"WS node missing", false, WsRequest(WsItem(L"A", L"//wprt:None")), In::Empty, 113, L"",
          ServeWsDevice},
         {"WS value of 256 characters", false, WsRequest(WsItem(L"A", L"//wprt:Long")), In::Empty, 113, L"",
