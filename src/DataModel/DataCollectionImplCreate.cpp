@@ -1,4 +1,4 @@
-// The choice of a data map: the first map of a specification whose protocol's provider can be made
+// The choice of a data map: the first map of a data-map specification whose protocol's provider can be made
 // for the device and answers its probe becomes the device's data collection.
 #include "src/DataModel/DataCollectionImpl.h"
 
