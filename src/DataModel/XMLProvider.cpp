@@ -4,6 +4,7 @@
 #include "Kaltrix/HTTPResponse.h"
 #include "logging/Logging.h"
 #include "src/DataModel/DataCollectionImpl.h"
+#include "src/DataModel/SafeDocument.h"
 #include "src/Win32/Bstr.h"
 #include <comdef.h>
 #include <utility>
@@ -13,9 +14,6 @@ TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 namespace Kaltrix {
 
 namespace {
-
-// MSXML 3.0's DOMDocument.
-const CLSID kDomDocument30 = {0xF5078F32, 0xC551, 0x11D3, {0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21}};
 
 Win32::Bstr BstrOf(const std::wstring& text)
 {
@@ -154,33 +152,10 @@ HRESULT XMLProvider::GetValue(const wchar_t* resource, const wchar_t* xpath, wch
     return S_OK;
 }
 
-HRESULT XMLProvider::NewDocument(Win32::ComPtr<IXMLDOMDocument>* document)
-{
-    HRESULT hr = CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                  reinterpret_cast<void**>(document->Put()));
-    if (SUCCEEDED(hr) && !*document) {
-        hr = E_FAIL;
-    }
-    // A device's DTD must not make the host read local files or other URLs.
-    if (SUCCEEDED(hr)) {
-        hr = (*document)->put_async(VARIANT_FALSE);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = (*document)->put_resolveExternals(VARIANT_FALSE);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = (*document)->put_validateOnParse(VARIANT_FALSE);
-    }
-    if (FAILED(hr)) {
-        document->Reset();
-    }
-    return hr;
-}
-
 HRESULT XMLProvider::LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOMDocument>* document)
 {
     Win32::ComPtr<IXMLDOMDocument> fresh;
-    if (const HRESULT hr = NewDocument(&fresh); FAILED(hr)) {
+    if (const HRESULT hr = SafeDocument::Create(&fresh); FAILED(hr)) {
         return hr;
     }
     VARIANT_BOOL parsed = VARIANT_FALSE;

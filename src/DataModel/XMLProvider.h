@@ -58,8 +58,6 @@ protected:
     std::wstring password_;
 
 private:
-    // A new MSXML 3.0 document set to load synchronously, without external entities or validation.
-    static HRESULT NewDocument(Win32::ComPtr<IXMLDOMDocument>* document);
     // Parses body, read in the system's ANSI code page. A body that is not XML gives an empty
     // document, not a failure.
     static HRESULT LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOMDocument>* document);
