@@ -7,12 +7,13 @@
 #include "Kaltrix/NextOIDDataItemSpec.h"
 #include "Kaltrix/OIDGetDataItemsSpec.h"
 #include "src/DataModel/ItemText.h"
-#include "src/DataModel/OIDDataMapperLog.h"
+#include "src/DataModel/SharedLogSource.h"
+#include "src/DataModel/VariantText.h"
 #include <cwchar>
 #include <memory>
 #include <set>
 
-OID_DATA_MAPPER_LOG_FILE();
+DATA_MODEL_SHARED_LOG_FILE(OIDDataMapper);
 
 namespace Kaltrix {
 
@@ -199,7 +200,7 @@ private:
 
     void StoreMarker()
     {
-        Win32::Variant marker = TextValue(baseKey_ + L".###");
+        Win32::Variant marker = VariantText::Of(baseKey_ + L".###");
         if (!item_.IsTransient()) {
             mapper_.SetCachedValue(baseKey_.c_str(), *marker.Get(), item_.GetLifespan());
         }

@@ -5,8 +5,8 @@
 #include "logging/Logging.h"
 #include "src/DataModel/DataCollectionImpl.h"
 #include "src/DataModel/SafeDocument.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/Bstr.h"
-#include <comdef.h>
 #include <utility>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -14,15 +14,6 @@ TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 namespace Kaltrix {
 
 namespace {
-
-Win32::Bstr BstrOf(const std::wstring& text)
-{
-    Win32::Bstr b(text);
-    if (!b.Get()) {
-        throw _com_error(E_OUTOFMEMORY);
-    }
-    return b;
-}
 
 // Device XML carries no encoding detection: its bytes are read in the ANSI code page.
 std::wstring FromAnsi(const std::string& bytes)
@@ -135,7 +126,7 @@ HRESULT XMLProvider::GetValue(const wchar_t* resource, const wchar_t* xpath, wch
         return E_FAIL;
     }
     Win32::ComPtr<IXMLDOMNode> node;
-    const HRESULT selected = document->selectSingleNode(BstrOf(xpath).Get(), node.Put());
+    const HRESULT selected = document->selectSingleNode(VariantText::NewBstr(xpath).Get(), node.Put());
     if (FAILED(selected) || !node) {
         return selected;
     }
@@ -160,7 +151,7 @@ HRESULT XMLProvider::LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOM
     }
     VARIANT_BOOL parsed = VARIANT_FALSE;
     // S_FALSE (not well-formed) leaves an empty document in which every query selects nothing.
-    if (const HRESULT hr = fresh->loadXML(BstrOf(FromAnsi(body)).Get(), &parsed); FAILED(hr)) {
+    if (const HRESULT hr = fresh->loadXML(VariantText::NewBstr(FromAnsi(body)).Get(), &parsed); FAILED(hr)) {
         return hr;
     }
     *document = std::move(fresh);
