@@ -41,7 +41,9 @@ XMLProvider::XMLProvider(Address* address, int port)
 XMLProvider::~XMLProvider()
 {
     TARN_SCOPE(L"Kaltrix::XMLProvider::~XMLProvider");
-    documentCache_.clear();
+    while (!documentCache_.empty()) {
+        documentCache_.erase(documentCache_.begin()); // in key order
+    }
     uncached_.Reset();
     com_.Leave();
     address_.Reset();
@@ -54,12 +56,8 @@ HRESULT XMLProvider::GetContent(const wchar_t* path, std::string* body)
         return E_FAIL;
     }
     TarnUtils::CDisposableRef<HTTPRequest> request;
-    const HRESULT created = address_->CreateHTTPRequestEx(request.Put(), port_);
-    if (FAILED(created)) {
+    if (const HRESULT created = CreateRequest(true, &request); FAILED(created)) {
         return created;
-    }
-    if (!request) {
-        return E_FAIL; // a request factory that gives no request has failed
     }
     request->SetPath(path);
     if (!password_.empty()) {
@@ -67,6 +65,16 @@ HRESULT XMLProvider::GetContent(const wchar_t* path, std::string* body)
         request->SetUserName(userName_.empty() ? L"admin" : userName_.c_str());
     }
     return Exchange(request.Get(), body);
+}
+
+HRESULT XMLProvider::CreateRequest(bool extended, TarnUtils::CDisposableRef<HTTPRequest>* request)
+{
+    const HRESULT created = extended ? address_->CreateHTTPRequestEx(request->Put(), port_)
+                                     : address_->CreateHTTPRequest(request->Put(), port_);
+    if (FAILED(created)) {
+        return created;
+    }
+    return *request ? S_OK : E_FAIL; // a request factory that gives no request has failed
 }
 
 HRESULT XMLProvider::Exchange(HTTPRequest* request, std::string* body)

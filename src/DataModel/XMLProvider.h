@@ -41,6 +41,9 @@ protected:
     // Releases every kept document, leaves COM, then gives the address back.
     ~XMLProvider() override;
 
+    // A request on the provider's port, of the extended or the plain kind: the host's failure
+    // unchanged, E_FAIL when it gives no request object.
+    HRESULT CreateRequest(bool extended, TarnUtils::CDisposableRef<HTTPRequest>* request);
     // Performs the exchange: E_FAIL when it fails or the status is not 200, else S_OK with the
     // answer's bytes up to its first 0.
     static HRESULT Exchange(HTTPRequest* request, std::string* body);
