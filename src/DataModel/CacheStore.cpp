@@ -3,6 +3,7 @@
 #include "Kaltrix/DataItemSpec.h"
 #include "Kaltrix/DataMapSpec.h"
 #include "src/DataModel/ComError.h"
+#include "src/DataModel/VariantText.h"
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -33,11 +34,6 @@ LONG WriteValue(Sink& sink, const std::wstring& name, const VARIANT& value)
         return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
     }
     }
-}
-
-std::wstring TextOf(BSTR s)
-{
-    return s ? std::wstring(s, SysStringLen(s)) : std::wstring();
 }
 
 // Decimal digits from the start; text that is no number reads as 0, a number too large as the largest.
@@ -96,12 +92,7 @@ void Add(Dictionary& dictionary, const std::wstring& name, DWORD type, const BYT
             std::memcpy(text.data(), data, text.size() * sizeof(wchar_t));
         }
         text.resize(std::wcslen(text.c_str()));
-        BSTR s = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        if (!s) {
-            ComError::Raise(E_OUTOFMEMORY);
-        }
-        value->bstrVal = s;
-        value->vt = VT_BSTR;
+        value = VariantText::Of(text);
     } else if (type == REG_DWORD && size >= 4) {
         value->lVal = static_cast<LONG>(data[0] | (DWORD{data[1]} << 8) | (DWORD{data[2]} << 16) |
                                         (DWORD{data[3]} << 24));
@@ -141,7 +132,7 @@ HRESULT Fill(const Dictionary& dictionary, DataMapSpec* dataMap, ValueMap* value
         if (partner == dictionary.end() || partner->second->vt != VT_BSTR) {
             continue;
         }
-        const unsigned long long stamp = StampOf(TextOf(partner->second->bstrVal));
+        const unsigned long long stamp = StampOf(VariantText::OfBstr(partner->second->bstrVal));
         if (stamp == 0) {
             values->insert_or_assign(name, CacheEntry(*value.Get(), 0, 0));
             continue;

@@ -3,15 +3,17 @@
 #include "Kaltrix/DataMapSpec.h"
 #include "Kaltrix/StaticDataItemSpec.h"
 #include "logging/Logging.h"
-#include "src/DataModel/DataCollectionImplLog.h"
+#include "src/DataModel/SharedLogSource.h"
+#include "src/DataModel/CoInitializeLog.h"
 #include "src/DataModel/ComError.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/Variant.h"
 #include <utility>
 #include <vector>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
-const TarnLogging::CLogSourceFile& Kaltrix::DataCollectionImplLog::Source()
+const TarnLogging::CLogSourceFile& Kaltrix::SharedLogSource::DataCollectionImpl()
 {
     return tarnLogSource_;
 }
@@ -38,18 +40,6 @@ std::wstring StaticKeyOf(const StaticDataItemSpec& item)
         key.append(item.GetName());
     }
     return key;
-}
-
-Win32::Variant BstrVariant(const wchar_t* text)
-{
-    Win32::Variant v;
-    BSTR s = SysAllocString(text);
-    if (!s) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
-    v->vt = VT_BSTR;
-    v->bstrVal = s;
-    return v;
 }
 
 } // namespace
@@ -100,11 +90,7 @@ DataCollectionImpl::DataCollectionImpl()
         TARN_SCOPE(L"Kaltrix::DataCollection::DataCollection");
     }
     TARN_SCOPE(L"Kaltrix::DataCollectionImpl::DataCollectionImpl");
-    if (com_.Result() == S_OK) {
-        TARN_LOG(TarnLogging::LogType::Error, L"CoInitialize Passed");
-    } else {
-        TARN_LOG(TarnLogging::LogType::Error, L"CoInitialize returned %x", com_.Result());
-    }
+    LogCoInitialize(tarnScope_, com_.Result());
 }
 
 DataCollectionImpl::~DataCollectionImpl()
@@ -199,7 +185,7 @@ HRESULT DataCollectionImpl::AddStaticValues(DataMapSpec* dataMap)
         }
         const std::wstring key = StaticKeyOf(*item);
         if (!key.empty() && item->GetStaticDataItemValue()) {
-            Win32::Variant v = BstrVariant(item->GetStaticDataItemValue());
+            Win32::Variant v = VariantText::Of(item->GetStaticDataItemValue());
             SetCachedValue(key.c_str(), *v.Get(), 0);
         }
         dataMap->RemoveFromMap();

@@ -6,7 +6,7 @@
 #include "Kaltrix/DataMapSpecCollection.h"
 #include "Kaltrix/TarnNetAddress.h"
 #include "logging/Logging.h"
-#include "src/DataModel/DataCollectionImplLog.h"
+#include "src/DataModel/SharedLogSource.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/DataModel/DeviceOids.h"
 #include "src/DataModel/KDXMProviderImpl.h"
@@ -16,12 +16,13 @@
 #include "src/DataModel/RegCacheProvider.h"
 #include "src/DataModel/WSProviderImpl.h"
 #include "src/DataModel/XMLDataMapper.h"
+#include "src/DataModel/VariantText.h"
 #include "src/DataModel/ZVKXMLProviderImpl.h"
 #include "src/Win32/Variant.h"
 #include <optional>
 #include <string>
 
-DATA_COLLECTION_IMPL_LOG_FILE();
+DATA_MODEL_SHARED_LOG_FILE(DataCollectionImpl);
 
 namespace Kaltrix {
 
@@ -136,7 +137,7 @@ std::optional<std::wstring> ReadOidSerial(OIDProvider& provider)
     if (provider.GetValue(DeviceOids::kSerialNumber, serial.Put()) != S_OK || serial->vt != VT_BSTR) {
         return std::nullopt;
     }
-    return std::wstring(serial->bstrVal ? serial->bstrVal : L"", SysStringLen(serial->bstrVal));
+    return VariantText::OfBstr(serial->bstrVal);
 }
 
 Chosen ChooseOid(Address& address, DataMapSpec& map, bool wantSerial)

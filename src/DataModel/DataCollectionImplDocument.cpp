@@ -5,23 +5,18 @@
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/DataMapSpecCollection.h"
 #include "logging/Logging.h"
-#include "src/DataModel/DataCollectionImplLog.h"
+#include "src/DataModel/SharedLogSource.h"
 #include "src/DataModel/CoInitializeLog.h"
 #include "src/DataModel/SafeDocument.h"
+#include "src/DataModel/SpecsOwner.h"
 #include "src/Win32/Bstr.h"
 #include "src/Win32/ComApartment.h"
-#include <memory>
 
-DATA_COLLECTION_IMPL_LOG_FILE();
+DATA_MODEL_SHARED_LOG_FILE(DataCollectionImpl);
 
 namespace Kaltrix {
 
 namespace {
-
-struct SpecsDisposer
-{
-    void operator()(DataMapSpecCollection* specs) const { specs->Dispose(); }
-};
 
 // The result of a load: its own failure, or S_FALSE when it did not report success (a source that
 // cannot be read or parsed); S_OK only with a loaded document.
@@ -106,8 +101,7 @@ HRESULT DataCollectionImpl::CreateFromDOM(Address* address, IXMLDOMDocument* doc
         return S_FALSE;
     }
     // The maps live on in the collection that uses them; the list goes when the creation ends.
-    std::unique_ptr<DataMapSpecCollection, SpecsDisposer> specs(
-        DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+    SpecsOwner specs(DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
     return CreateDataCollectionFromDataMapSpecsCollection(address, specs.get(), out, cache);
 }
 

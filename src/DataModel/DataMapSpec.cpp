@@ -7,6 +7,7 @@
 #include "Kaltrix/XMLDataItemSpec.h"
 #include "logging/Logging.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/DataModel/DomRead.h"
 #include "src/DataModel/ItemText.h"
 #include <iterator>
@@ -113,19 +114,6 @@ const struct
     {DataMapType_OID, L"OID"},   {DataMapType_IPP, L"IPP"},
 };
 
-// Hands a new map's reference back when reading it fails.
-struct NewMap
-{
-    DataMapSpec* map;
-    ~NewMap()
-    {
-        if (map) {
-            map->Dispose();
-        }
-    }
-    DataMapSpec* Release() { return std::exchange(map, nullptr); }
-};
-
 } // namespace
 
 DataMapSpec::DataMapSpec() : cursor_(items_.end()), returned_(items_.end())
@@ -153,11 +141,12 @@ DataMapSpec* DataMapSpec::CreateDataMapSpec(DataMapTypeEnum type)
 
 DataMapSpec* DataMapSpec::CreateDataMapSpec(IXMLDOMNode* mapElement)
 {
-    NewMap guard{CreateDataMapSpec()};
-    DataMapSpec* map = guard.map;
+    // The new map's reference goes back when reading it fails.
+    auto guard = TarnUtils::CDisposableRef<DataMapSpec>::Adopt(CreateDataMapSpec());
+    DataMapSpec* map = guard.Get();
     const MapElement* kind = MapElementOf(mapElement);
     if (!kind) {
-        return guard.Release();
+        return guard.Detach();
     }
     if (kind->protocol) {
         map->protocol_ = kind->protocol;
@@ -179,7 +168,7 @@ DataMapSpec* DataMapSpec::CreateDataMapSpec(IXMLDOMNode* mapElement)
     if (!listed) {
         map->protocol_.clear();
     }
-    return guard.Release();
+    return guard.Detach();
 }
 
 void DataMapSpec::AddDataItemSpec(const wchar_t* name, KlxDataItem* item)

@@ -2,7 +2,7 @@
 
 #include "logging/Logging.h"
 #include "src/DataModel/DomRead.h"
-#include <memory>
+#include "src/DataModel/SpecsOwner.h"
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
@@ -24,9 +24,7 @@ DataMapSpecCollection* DataMapSpecCollection::CreateDataMapSpecCollection()
 
 DataMapSpecCollection* DataMapSpecCollection::CreateDataMapSpecCollection(IXMLDOMNode* dataMapsElement)
 {
-    auto disposer = [](DataMapSpecCollection* c) { c->Dispose(); };
-    std::unique_ptr<DataMapSpecCollection, decltype(disposer)> collection(CreateDataMapSpecCollection(),
-                                                                          disposer);
+    SpecsOwner collection(CreateDataMapSpecCollection());
     DomRead::ForEachChild(dataMapsElement, [&collection](IXMLDOMNode* child) {
         collection->AddDataMapSpec(DataMapSpec::CreateDataMapSpec(child));
     });

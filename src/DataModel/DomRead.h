@@ -48,6 +48,13 @@ inline std::optional<std::wstring> AttributeText(IXMLDOMNamedNodeMap* attributes
     return TextOf(attribute.Get());
 }
 
+// An integer attribute (see ItemText::ParseInt); 0 when absent or unreadable.
+inline int IntAttribute(IXMLDOMNamedNodeMap* attributes, const wchar_t* name)
+{
+    const auto text = AttributeText(attributes, name);
+    return text ? ItemText::ParseInt(text->c_str()) : 0;
+}
+
 // The node's name without a namespace prefix, compared without regard to the case of A to Z.
 inline bool BaseNameIs(IXMLDOMNode* node, const wchar_t* name)
 {

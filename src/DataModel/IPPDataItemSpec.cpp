@@ -8,15 +8,6 @@ TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
 namespace Kaltrix {
 
-namespace {
-
-wchar_t* Read(IXMLDOMNamedNodeMap* attributes, const wchar_t* name)
-{
-    return ItemText::Duplicate(DomRead::AttributeText(attributes, name));
-}
-
-} // namespace
-
 IPPDataItemSpec* IPPDataItemSpec::CreateIPPDataItemSpec()
 {
     TARN_SCOPE(L"Kaltrix::IPPDataItemSpec::CreateIPPDataItemSpec");
@@ -47,12 +38,12 @@ IPPDataItemSpec::IPPDataItemSpec(IXMLDOMNode* node) : DataItemSpec(node)
 {
     TARN_SCOPE(L"Kaltrix::IPPDataItemSpec::IPPDataItemSpec");
     auto attributes = DomRead::AttributesOf(node);
-    Command = Read(attributes.Get(), L"Command");
-    JobURI = Read(attributes.Get(), L"JobURI");
-    ResourceURI = Read(attributes.Get(), L"ResourceURI");
-    Charset = Read(attributes.Get(), L"Charset");
-    Lang = Read(attributes.Get(), L"Lang");
-    OverrideCache = Read(attributes.Get(), L"OverrideCache");
+    Command = TextValueOf(attributes.Get(), const_cast<wchar_t*>(L"Command"));
+    JobURI = TextValueOf(attributes.Get(), const_cast<wchar_t*>(L"JobURI"));
+    ResourceURI = TextValueOf(attributes.Get(), const_cast<wchar_t*>(L"ResourceURI"));
+    Charset = TextValueOf(attributes.Get(), const_cast<wchar_t*>(L"Charset"));
+    Lang = TextValueOf(attributes.Get(), const_cast<wchar_t*>(L"Lang"));
+    OverrideCache = TextValueOf(attributes.Get(), const_cast<wchar_t*>(L"OverrideCache"));
 }
 
 IPPDataItemSpec::IPPDataItemSpec(const wchar_t* name, const wchar_t* command, bool transient,

@@ -4,6 +4,7 @@
 #include "src/DataModel/ComError.h"
 #include "src/DataModel/DomRead.h"
 #include "src/DataModel/ItemText.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/Variant.h"
 #include <algorithm>
 #include <cstdint>
@@ -95,14 +96,7 @@ VARIANT CopyOf(VARIANT& value)
 
 VARIANT TextVariant(const std::wstring& text)
 {
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_BSTR;
-    result.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!result.bstrVal) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
-    return result;
+    return VariantText::Of(text).Detach();
 }
 
 } // namespace

@@ -75,8 +75,7 @@ int NextOIDDataItemSpec::Count() const
 
 int NextOIDDataItemSpec::IntValueOf(IXMLDOMNamedNodeMap* attributes, wchar_t* attributeName)
 {
-    const auto text = DomRead::AttributeText(attributes, attributeName);
-    return text ? ItemText::ParseInt(text->c_str()) : 0;
+    return DomRead::IntAttribute(attributes, attributeName);
 }
 
 } // namespace Kaltrix

@@ -1,9 +1,10 @@
 #include "src/DataModel/OIDDataMapper.h"
 
 #include "Kaltrix/OIDDataItemSpec.h"
-#include "src/DataModel/ComError.h"
+#include "src/DataModel/CoInitializeLog.h"
 #include "src/DataModel/ItemText.h"
-#include "src/DataModel/OIDDataMapperLog.h"
+#include "src/DataModel/SharedLogSource.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/VariantArray.h"
 #include <cwchar>
 
@@ -11,7 +12,7 @@ TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
 namespace Kaltrix {
 
-const TarnLogging::CLogSourceFile& OIDDataMapperLog::Source()
+const TarnLogging::CLogSourceFile& SharedLogSource::OIDDataMapper()
 {
     return tarnLogSource_;
 }
@@ -26,13 +27,13 @@ std::wstring GroupText(const VARIANT& value)
         return std::to_wstring(value.lVal);
     }
     if (value.vt == VT_BSTR) {
-        return value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring();
+        return VariantText::OfBstr(value.bstrVal);
     }
     Win32::Variant text;
-    if (FAILED(VariantChangeType(text.Put(), const_cast<VARIANT*>(&value), 0, VT_BSTR)) || !text->bstrVal) {
+    if (FAILED(VariantChangeType(text.Put(), const_cast<VARIANT*>(&value), 0, VT_BSTR))) {
         return std::wstring();
     }
-    return std::wstring(text->bstrVal, SysStringLen(text->bstrVal));
+    return VariantText::OfBstr(text->bstrVal);
 }
 
 } // namespace
@@ -42,12 +43,7 @@ OIDDataMapper::OIDDataMapper(OIDProvider* provider, DataMapSpec* dataMap)
       dataMap(TarnUtils::CDisposableRef<DataMapSpec>::Share(dataMap))
 {
     TARN_SCOPE(L"Kaltrix::OIDDataMapper::OIDDataMapper");
-    if (coInit.Result() == S_OK) {
-        TARN_LOG(TarnLogging::LogType::Error, L"CoInitialize Passed");
-    } else {
-        TARN_LOG(TarnLogging::LogType::Error, L"CoInitialize returned %x",
-                 static_cast<unsigned>(coInit.Result()));
-    }
+    LogCoInitialize(tarnScope_, coInit.Result());
 }
 
 OIDDataMapper::~OIDDataMapper()
@@ -156,7 +152,7 @@ HRESULT OIDDataMapper::GetGroupValue(const wchar_t* key, OIDDataItemSpec* item, 
     for (std::size_t i = 0; i < values.Size(); ++i) {
         joined += (i ? L"," : L"") + GroupText(values[i]);
     }
-    Deliver(key, *item, Convert(*item, *TextValue(joined).Get()), value);
+    Deliver(key, *item, Convert(*item, *VariantText::Of(joined).Get()), value);
     return S_OK;
 }
 
@@ -196,17 +192,6 @@ std::wstring OIDDataMapper::GetSequenceString(int index)
     wchar_t text[16] = {};
     std::swprintf(text, 16, L"%03d", index);
     return text;
-}
-
-Win32::Variant OIDDataMapper::TextValue(const std::wstring& text)
-{
-    Win32::Variant v;
-    v->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!v->bstrVal) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
-    v->vt = VT_BSTR;
-    return v;
 }
 
 Win32::Variant OIDDataMapper::Convert(const DataItemSpec& item, const VARIANT& raw)

@@ -71,8 +71,6 @@ private:
                  const OIDDataItemSpec& item, int count, bool untilEnd, ElementReader& reader,
                  VARIANT* value);
     HRESULT GetGroupValue(const wchar_t* key, OIDDataItemSpec* item, VARIANT* value);
-    // A VT_BSTR of text; raises _com_error when it cannot be allocated.
-    static Win32::Variant TextValue(const std::wstring& text);
     // The raw value through the item's rules, owned.
     static Win32::Variant Convert(const DataItemSpec& item, const VARIANT& raw);
     // Stores a converted value under key unless the item is transient, and hands it to the caller.

@@ -7,14 +7,22 @@
 #include "Kaltrix/NextOIDDataItemSpec.h"
 #include "Kaltrix/OIDGetDataItemsSpec.h"
 #include "src/DataModel/ItemText.h"
-#include "src/DataModel/OIDDataMapperLog.h"
+#include "src/DataModel/SharedLogSource.h"
+#include "src/DataModel/VariantText.h"
 #include <cwchar>
 #include <memory>
 #include <set>
 
-OID_DATA_MAPPER_LOG_FILE();
+DATA_MODEL_SHARED_LOG_FILE(OIDDataMapper);
 
 namespace Kaltrix {
+
+namespace {
+
+// No table that a data map walks holds so many rows; a device that answers every OID ends here.
+constexpr int kMaxUntilEndElements = 65536;
+
+} // namespace
 
 // How the elements of one sequence are read: element 0 at the walk's first OID, then one element
 // per step.
@@ -147,7 +155,8 @@ private:
             return E_FAIL;
         }
         HRESULT last = noSteps;
-        for (int i = 1; i <= count && !Stopped(i - 1) && !reader.Lost(); ++i) {
+        for (int step = 0; step < count && !Stopped(step) && !reader.Lost(); ++step) {
+            const int i = step + 1;
             Win32::Variant element;
             bool repeated = false;
             const HRESULT read = reader.ReadNext(element, repeated);
@@ -157,12 +166,13 @@ private:
         return RequestedOr(last);
     }
 
-    // Elements until a read fails or names an OID already passed; neither of those is kept.
+    // Elements until a read fails or names an OID already passed; neither of those is kept. After
+    // kMaxUntilEndElements elements the walk ends as if the device had answered no more.
     HRESULT UntilEnd(ElementReader& reader, HRESULT noSteps)
     {
         int lastRead = 0;
         HRESULT result = noSteps;
-        for (int i = 1; !Stopped(i - 1); ++i) {
+        for (int i = 1; i < kMaxUntilEndElements && !Stopped(i - 1); ++i) {
             Win32::Variant element;
             bool repeated = false;
             const HRESULT read = reader.ReadNext(element, repeated);
@@ -190,7 +200,7 @@ private:
 
     void StoreMarker()
     {
-        Win32::Variant marker = TextValue(baseKey_ + L".###");
+        Win32::Variant marker = VariantText::Of(baseKey_ + L".###");
         if (!item_.IsTransient()) {
             mapper_.SetCachedValue(baseKey_.c_str(), *marker.Get(), item_.GetLifespan());
         }

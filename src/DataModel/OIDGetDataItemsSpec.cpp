@@ -116,8 +116,7 @@ std::wstring OIDGetDataItemsSpec::GetNextOid()
 
 int OIDGetDataItemsSpec::IntValueOf(IXMLDOMNamedNodeMap* attributes, wchar_t* attributeName)
 {
-    const auto text = DomRead::AttributeText(attributes, attributeName);
-    return text ? ItemText::ParseInt(text->c_str()) : 0;
+    return DomRead::IntAttribute(attributes, attributeName);
 }
 
 std::wstring OIDGetDataItemsSpec::FindAndReplaceNInOID()

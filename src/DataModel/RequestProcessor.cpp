@@ -8,13 +8,13 @@
 #include "Kaltrix/XMLDataItemSpec.h"
 #include "logging/Logging.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
-#include "src/DataModel/ComError.h"
 #include "src/DataModel/OIDProviderImpl.h"
 #include "src/DataModel/SafeDocument.h"
+#include "src/DataModel/SpecsOwner.h"
+#include "src/DataModel/VariantText.h"
 #include "src/DataModel/WSProviderImpl.h"
 #include "src/Win32/Bstr.h"
 #include "src/Win32/Variant.h"
-#include <memory>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
@@ -24,11 +24,6 @@ namespace {
 
 // The WS value is read into a fixed buffer: a longer text is a failed read, not a second request.
 constexpr DWORD kWsValueChars = 256;
-
-struct SpecsDisposer
-{
-    void operator()(DataMapSpecCollection* specs) const { specs->Dispose(); }
-};
 
 bool IsRequestItem(KlxDataItem* item, DataMapTypeEnum type)
 {
@@ -79,10 +74,7 @@ HRESULT Requestor::CreateFromXML(Address* address, const wchar_t* requestXml, VA
     if (const HRESULT hr = SafeDocument::Create(&document); FAILED(hr)) {
         return hr;
     }
-    Win32::Bstr text(requestXml);
-    if (!text.Get()) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
+    const Win32::Bstr text = VariantText::NewBstr(requestXml);
     VARIANT_BOOL loaded = VARIANT_FALSE;
     const HRESULT hr = document->loadXML(text.Get(), &loaded);
     if (FAILED(hr) || loaded != VARIANT_TRUE) {
@@ -98,18 +90,14 @@ HRESULT Requestor::CreateFromDOM(Address* address, IXMLDOMDocument* document, VA
     if (!document) {
         return S_FALSE;
     }
-    Win32::Bstr pattern(L"DataMaps");
-    if (!pattern.Get()) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
+    const Win32::Bstr pattern = VariantText::NewBstr(L"DataMaps");
     Win32::ComPtr<IXMLDOMNode> dataMaps;
     const HRESULT hr = document->selectSingleNode(pattern.Get(), dataMaps.Put());
     if (FAILED(hr) || !dataMaps) {
         error = RequestorErrorNoDataMaps;
         return hr;
     }
-    std::unique_ptr<DataMapSpecCollection, SpecsDisposer> specs(
-        DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+    SpecsOwner specs(DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
     return GetValueOrSetValueFromDataMapSpecsColl(address, *specs, value);
 }
 
@@ -184,12 +172,7 @@ HRESULT Requestor::GetWSValue(Address* address, DataMapSpec& dataMap, VARIANT* v
         error = RequestorErrorWSGetFailed;
         return hr;
     }
-    Win32::Bstr text(buffer);
-    if (!text.Get()) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
-    value->vt = VT_BSTR;
-    value->bstrVal = text.Detach();
+    *value = VariantText::Of(buffer).Detach();
     return hr;
 }
 

@@ -1,4 +1,5 @@
-// The MSXML document through which the library reads the documents that callers pass in.
+// The one place where the library makes MSXML documents: for the data-map documents that callers
+// pass in, for single requests and for what devices answer.
 #pragma once
 
 #include "src/Win32/ComPtr.h"

@@ -136,12 +136,8 @@ HRESULT WSProviderImpl::GetContent(const wchar_t* urn, std::string* body)
         return E_FAIL;
     }
     TarnUtils::CDisposableRef<HTTPRequest> request;
-    const HRESULT created = address_->CreateHTTPRequest(request.Put(), kPort);
-    if (FAILED(created)) {
+    if (const HRESULT created = CreateRequest(false, &request); FAILED(created)) {
         return created;
-    }
-    if (!request) {
-        return E_FAIL; // a request factory that gives no request has failed
     }
     request->SetVerb(L"POST");
     request->SetPath(servicePath.c_str());

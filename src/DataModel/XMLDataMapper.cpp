@@ -2,8 +2,8 @@
 #include "Kaltrix/DataMapSpec.h"
 #include "Kaltrix/XMLDataItemSpec.h"
 #include "logging/Logging.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/Variant.h"
-#include <comdef.h>
 #include <vector>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -17,16 +17,6 @@ constexpr DWORD kFirstValueChars = 256;
 bool HasText(const wchar_t* text)
 {
     return text && *text;
-}
-
-void SetText(VARIANT* value, const wchar_t* text)
-{
-    const BSTR copy = SysAllocString(text);
-    if (!copy) {
-        throw _com_error(E_OUTOFMEMORY);
-    }
-    value->vt = VT_BSTR;
-    value->bstrVal = copy;
 }
 
 } // namespace
@@ -128,7 +118,7 @@ HRESULT XMLDataMapper::Fetch(const XMLDataItemSpec& item, VARIANT* raw)
                                  item.GetLifespan());
     }
     if (hr == S_OK) {
-        SetText(raw, buffer.data());
+        *raw = VariantText::Of(buffer.data()).Detach();
     }
     return hr;
 }

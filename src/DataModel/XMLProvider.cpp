@@ -4,8 +4,9 @@
 #include "Kaltrix/HTTPResponse.h"
 #include "logging/Logging.h"
 #include "src/DataModel/DataCollectionImpl.h"
+#include "src/DataModel/SafeDocument.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/Bstr.h"
-#include <comdef.h>
 #include <utility>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -13,18 +14,6 @@ TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 namespace Kaltrix {
 
 namespace {
-
-// MSXML 3.0's DOMDocument.
-const CLSID kDomDocument30 = {0xF5078F32, 0xC551, 0x11D3, {0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21}};
-
-Win32::Bstr BstrOf(const std::wstring& text)
-{
-    Win32::Bstr b(text);
-    if (!b.Get()) {
-        throw _com_error(E_OUTOFMEMORY);
-    }
-    return b;
-}
 
 // Device XML carries no encoding detection: its bytes are read in the ANSI code page.
 std::wstring FromAnsi(const std::string& bytes)
@@ -52,7 +41,9 @@ XMLProvider::XMLProvider(Address* address, int port)
 XMLProvider::~XMLProvider()
 {
     TARN_SCOPE(L"Kaltrix::XMLProvider::~XMLProvider");
-    documentCache_.clear();
+    while (!documentCache_.empty()) {
+        documentCache_.erase(documentCache_.begin()); // in key order
+    }
     uncached_.Reset();
     com_.Leave();
     address_.Reset();
@@ -65,12 +56,8 @@ HRESULT XMLProvider::GetContent(const wchar_t* path, std::string* body)
         return E_FAIL;
     }
     TarnUtils::CDisposableRef<HTTPRequest> request;
-    const HRESULT created = address_->CreateHTTPRequestEx(request.Put(), port_);
-    if (FAILED(created)) {
+    if (const HRESULT created = CreateRequest(true, &request); FAILED(created)) {
         return created;
-    }
-    if (!request) {
-        return E_FAIL; // a request factory that gives no request has failed
     }
     request->SetPath(path);
     if (!password_.empty()) {
@@ -78,6 +65,16 @@ HRESULT XMLProvider::GetContent(const wchar_t* path, std::string* body)
         request->SetUserName(userName_.empty() ? L"admin" : userName_.c_str());
     }
     return Exchange(request.Get(), body);
+}
+
+HRESULT XMLProvider::CreateRequest(bool extended, TarnUtils::CDisposableRef<HTTPRequest>* request)
+{
+    const HRESULT created = extended ? address_->CreateHTTPRequestEx(request->Put(), port_)
+                                     : address_->CreateHTTPRequest(request->Put(), port_);
+    if (FAILED(created)) {
+        return created;
+    }
+    return *request ? S_OK : E_FAIL; // a request factory that gives no request has failed
 }
 
 HRESULT XMLProvider::Exchange(HTTPRequest* request, std::string* body)
@@ -137,7 +134,7 @@ HRESULT XMLProvider::GetValue(const wchar_t* resource, const wchar_t* xpath, wch
         return E_FAIL;
     }
     Win32::ComPtr<IXMLDOMNode> node;
-    const HRESULT selected = document->selectSingleNode(BstrOf(xpath).Get(), node.Put());
+    const HRESULT selected = document->selectSingleNode(VariantText::NewBstr(xpath).Get(), node.Put());
     if (FAILED(selected) || !node) {
         return selected;
     }
@@ -154,38 +151,15 @@ HRESULT XMLProvider::GetValue(const wchar_t* resource, const wchar_t* xpath, wch
     return S_OK;
 }
 
-HRESULT XMLProvider::NewDocument(Win32::ComPtr<IXMLDOMDocument>* document)
-{
-    HRESULT hr = CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                  reinterpret_cast<void**>(document->Put()));
-    if (SUCCEEDED(hr) && !*document) {
-        hr = E_FAIL;
-    }
-    // A device's DTD must not make the host read local files or other URLs.
-    if (SUCCEEDED(hr)) {
-        hr = (*document)->put_async(VARIANT_FALSE);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = (*document)->put_resolveExternals(VARIANT_FALSE);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = (*document)->put_validateOnParse(VARIANT_FALSE);
-    }
-    if (FAILED(hr)) {
-        document->Reset();
-    }
-    return hr;
-}
-
 HRESULT XMLProvider::LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOMDocument>* document)
 {
     Win32::ComPtr<IXMLDOMDocument> fresh;
-    if (const HRESULT hr = NewDocument(&fresh); FAILED(hr)) {
+    if (const HRESULT hr = SafeDocument::Create(&fresh); FAILED(hr)) {
         return hr;
     }
     VARIANT_BOOL parsed = VARIANT_FALSE;
     // S_FALSE (not well-formed) leaves an empty document in which every query selects nothing.
-    if (const HRESULT hr = fresh->loadXML(BstrOf(FromAnsi(body)).Get(), &parsed); FAILED(hr)) {
+    if (const HRESULT hr = fresh->loadXML(VariantText::NewBstr(FromAnsi(body)).Get(), &parsed); FAILED(hr)) {
         return hr;
     }
     *document = std::move(fresh);

@@ -41,6 +41,9 @@ protected:
     // Releases every kept document, leaves COM, then gives the address back.
     ~XMLProvider() override;
 
+    // A request on the provider's port, of the extended or the plain kind: the host's failure
+    // unchanged, E_FAIL when it gives no request object.
+    HRESULT CreateRequest(bool extended, TarnUtils::CDisposableRef<HTTPRequest>* request);
     // Performs the exchange: E_FAIL when it fails or the status is not 200, else S_OK with the
     // answer's bytes up to its first 0.
     static HRESULT Exchange(HTTPRequest* request, std::string* body);
@@ -58,8 +61,6 @@ protected:
     std::wstring password_;
 
 private:
-    // A new MSXML 3.0 document set to load synchronously, without external entities or validation.
-    static HRESULT NewDocument(Win32::ComPtr<IXMLDOMDocument>* document);
     // Parses body, read in the system's ANSI code page. A body that is not XML gives an empty
     // document, not a failure.
     static HRESULT LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOMDocument>* document);

@@ -3,11 +3,14 @@
 #include "Kaltrix/IDisposable.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableSet.h"
+#include "support/ChildRun.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using namespace ChildRun;
 
 namespace {
 
@@ -73,98 +76,6 @@ TEST(UnloadReportChild, DISABLED_LeaveObjectsAlive)
     g_lateHolder.Hold(held);
 }
 
-// A registry key that this test created, deleted again with everything below it.
-class CreatedKey
-{
-public:
-    CreatedKey(HKEY parent, const std::wstring& path)
-    {
-        DWORD disposition = 0;
-        RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, &disposition);
-        created_ = disposition == REG_CREATED_NEW_KEY;
-        parent_ = parent;
-        path_ = path;
-    }
-    CreatedKey(const CreatedKey&) = delete;
-    CreatedKey& operator=(const CreatedKey&) = delete;
-    ~CreatedKey()
-    {
-        if (key_) {
-            RegCloseKey(key_);
-        }
-        if (created_) {
-            RegDeleteTreeW(parent_, path_.c_str());
-            RegDeleteKeyW(parent_, path_.c_str());
-        }
-    }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY parent_ = nullptr;
-    HKEY key_ = nullptr;
-    std::wstring path_;
-    bool created_ = false;
-};
-
-std::wstring ProgramPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
-}
-
-// Runs this program with the given arguments and returns its exit code.
-DWORD RunSelf(const std::wstring& arguments)
-{
-    std::wstring commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return static_cast<DWORD>(-1);
-    }
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = static_cast<DWORD>(-1);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
-}
-
-// The log file's lines: UTF-16 without byte-order mark, "\r\n" at each end.
-std::vector<std::wstring> ReadLines(const std::wstring& path)
-{
-    std::wstring text;
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        text.resize(GetFileSize(file, nullptr) / sizeof(wchar_t));
-        DWORD read = 0;
-        ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
-        text.resize(read / sizeof(wchar_t));
-        CloseHandle(file);
-    }
-    std::vector<std::wstring> lines;
-    for (size_t start = 0, end; start < text.size(); start = end + 2) {
-        end = text.find(L"\r\n", start);
-        if (end == std::wstring::npos) {
-            end = text.size();
-        }
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
-size_t CountContaining(const std::vector<std::wstring>& lines, const std::wstring& part)
-{
-    size_t count = 0;
-    for (const auto& line : lines) {
-        count += line.find(part) != std::wstring::npos;
-    }
-    return count;
-}
-
 TEST(UnloadReport, EachObjectStillAliveAtUnloadGivesOneErrorLine)
 {
     wchar_t folder[MAX_PATH] = {};
@@ -179,13 +90,9 @@ TEST(UnloadReport, EachObjectStillAliveAtUnloadGivesOneErrorLine)
         CreatedKey moduleKey(HKEY_CURRENT_USER, root + L"\\test_foundation.exe\\Utils");
         ASSERT_NE(moduleKey.Get(), nullptr);
         const DWORD categories = 0x10 | 0x20 | 0x80 | 0x400 | 0x800; // info, exception, error, entry, exit
-        RegSetValueExW(moduleKey.Get(), L"LogCategories", 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&categories), sizeof(categories));
-        RegSetValueExW(moduleKey.Get(), L"LogFileName", 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(logFile.c_str()),
-                       static_cast<DWORD>((logFile.size() + 1) * sizeof(wchar_t)));
+        moduleKey.LogTo(logFile, categories);
 
-        ASSERT_EQ(RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=UnloadReportChild.*"), 0u);
+        ASSERT_EQ(RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=UnloadReportChild.*", 60000), 0u);
     }
     const auto lines = ReadLines(logFile);
     DeleteFileW(logFile.c_str());

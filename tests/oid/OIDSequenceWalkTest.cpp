@@ -334,4 +334,45 @@ TEST_F(WalkRepeatTest, NextOidBuffersGrowAndAreRetriedWhenTooSmall)
     EXPECT_EQ(sizesOfNextCalls(), (std::vector<DWORD>{12, 16, 8, 10, 12, 14, 16, 18, 8, 10, 12, 14, 16, 18}));
 }
 
+// The number after an OID's last '.'.
+long LastArc(const std::wstring& oid)
+{
+    return std::stol(oid.substr(oid.rfind(L'.') + 1));
+}
+
+// A device that answers every OID with its last arc, and whose get-next never comes back to an OID,
+// would keep a walk until the end going for ever: it ends after 65,536 elements (indexes 0 to
+// 65535) as if the device had answered no more.
+TEST_F(WalkRepeatTest, AWalkUntilTheEndOnADeviceThatAnswersEveryOidEndsAfter65536Elements)
+{
+    device_.AnswerOids(
+        [](const std::wstring& oid, VARIANT* value) {
+            value->vt = VT_I4;
+            value->lVal = LastArc(oid);
+            return true;
+        },
+        [](const std::wstring& oid) {
+            return oid.substr(0, oid.rfind(L'.') + 1) + std::to_wstring(LastArc(oid) + 1);
+        });
+    Open(L"<OIDDataMap>"
+         L"<GetDataItems Name='S' OID='1.6.N' N='1' UntilEnd='true'/>"
+         L"<NextDataItem Name='W' OID='1.9.0' UntilEnd='true'/>"
+         L"</OIDDataMap>");
+
+    EXPECT_EQ(Read(L"S"), std::make_pair(S_OK, std::wstring(L"BSTR:S.###")));
+    const auto templateCalls = NewCalls();
+    ASSERT_EQ(templateCalls.size(), 65536u);
+    EXPECT_EQ(templateCalls.back(), L"get 1.6.65536");
+    EXPECT_EQ(Stored(L"S.65535"), L"I4:65536");
+    EXPECT_EQ(Stored(L"S.65536"), L"-");
+
+    // An element past the bound is one that the walk never reads.
+    EXPECT_EQ(Read(L"W.65536"), std::make_pair(E_FAIL, std::wstring(L"EMPTY")));
+    const auto nextCalls = NewCalls();
+    ASSERT_EQ(nextCalls.size(), 65536u);
+    EXPECT_EQ(nextCalls.back(), L"next 1.9.65534");
+    EXPECT_EQ(Stored(L"W.65535"), L"I4:65535");
+    EXPECT_EQ(Stored(L"W.65536"), L"-");
+}
+
 } // namespace

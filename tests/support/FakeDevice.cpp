@@ -97,6 +97,8 @@ public:
     std::map<std::wstring, OwnedVariant, OidLess> oids;
     std::map<std::wstring, HRESULT> failures;
     std::map<std::wstring, std::wstring> nextOverrides;
+    MibValueHandler valueHandler;
+    MibNextHandler nextHandler;
     std::map<std::wstring, OwnedVariant> lastSet;
     HRESULT createMibResult = S_OK;
     bool createMibObject = true;
@@ -375,9 +377,15 @@ public:
             return f->second;
         }
         std::wstring found;
+        bool named = false;
         if (auto o = state_->nextOverrides.find(from); o != state_->nextOverrides.end()) {
             found = o->second;
-        } else {
+            named = true;
+        } else if (state_->nextHandler) {
+            found = state_->nextHandler(from);
+            named = !found.empty();
+        }
+        if (!named) {
             auto it = state_->oids.upper_bound(from);
             if (it == state_->oids.end()) {
                 return E_FAIL; // end of the MIB view
@@ -426,6 +434,9 @@ private:
         }
         auto it = state_->oids.find(key);
         if (it == state_->oids.end()) {
+            if (state_->valueHandler && state_->valueHandler(key, value)) {
+                return S_OK;
+            }
             return E_FAIL; // noSuchName
         }
         return VariantCopy(value, &it->second.v);
@@ -620,6 +631,13 @@ void FakeDevice::SetNextOf(const std::wstring& oid, const std::wstring& next)
 {
     std::lock_guard<std::mutex> hold(state_->lock);
     state_->nextOverrides[oid] = next;
+}
+
+void FakeDevice::AnswerOids(MibValueHandler value, MibNextHandler next)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->valueHandler = std::move(value);
+    state_->nextHandler = std::move(next);
 }
 
 void FakeDevice::SetCreateMibResult(HRESULT result, bool withObject)

@@ -65,6 +65,11 @@ struct HttpAnswer
 
 using HttpHandler = std::function<HttpAnswer(const HttpExchange&)>;
 
+// Answers a get of an OID that the table does not hold: true with the value, false for no such name.
+using MibValueHandler = std::function<bool(const std::wstring& oid, VARIANT* value)>;
+// Names the OID after oid for get-next; empty for none.
+using MibNextHandler = std::function<std::wstring(const std::wstring& oid)>;
+
 // The SNMP side of the device: an ordered table of OIDs.
 struct MibCall
 {
@@ -115,6 +120,10 @@ public:
     void FailOid(const std::wstring& oid, HRESULT result);
     // Overrides get-next: the OID that follows oid (for devices whose OIDs form a cycle).
     void SetNextOf(const std::wstring& oid, const std::wstring& next);
+    // For a device that answers every OID: get (and multi-get) asks value for what the table does not
+    // hold; get-next asks next for the following OID after the SetNextOf overrides and before the
+    // table, and reads that OID's value as a get does. The handlers run under the device's lock.
+    void AnswerOids(MibValueHandler value, MibNextHandler next = {});
     void SetCreateMibResult(HRESULT result, bool withObject = true);
     void SetSetResult(HRESULT result);
     // What get-next answers when the next OID does not fit the caller's buffer (default

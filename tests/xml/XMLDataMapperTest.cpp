@@ -1,20 +1,16 @@
 // The XML data mapper over a real ZVKXML provider, watched through a recording provider.
 #include "XmlFixture.h"
+#include "datamodel/Dom.h"
 #include "Kaltrix/DataMapSpec.h"
 #include "src/DataModel/XMLDataMapper.h"
 #include "src/DataModel/ZVKXMLProviderImpl.h"
-#include "src/Win32/Bstr.h"
-#include "src/Win32/ComPtr.h"
 #include "src/Win32/Variant.h"
-#include <msxml.h>
 #include <vector>
 
 using namespace XmlTest;
 using FakeHost::HttpAnswer;
 
 namespace {
-
-const CLSID kDomDocument30 = {0xF5078F32, 0xC551, 0x11D3, {0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21}};
 
 // One call the mapper made on its provider.
 struct ProviderCall
@@ -60,18 +56,9 @@ private:
 
 TarnUtils::CDisposableRef<Kaltrix::DataMapSpec> MapOf(const std::wstring& items)
 {
-    Win32::ComPtr<IXMLDOMDocument> document;
-    EXPECT_EQ(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                               reinterpret_cast<void**>(document.Put())),
-              S_OK);
-    document->put_async(VARIANT_FALSE);
-    VARIANT_BOOL parsed = VARIANT_FALSE;
-    Win32::Bstr text(L"<XMLDataMap Protocol=\"ZVKXML\">" + items + L"</XMLDataMap>");
-    EXPECT_EQ(document->loadXML(text.Get(), &parsed), S_OK);
-    Win32::ComPtr<IXMLDOMElement> element;
-    EXPECT_EQ(document->get_documentElement(element.Put()), S_OK);
+    DomTest::Element element(L"<XMLDataMap Protocol=\"ZVKXML\">" + items + L"</XMLDataMap>");
     return TarnUtils::CDisposableRef<Kaltrix::DataMapSpec>::Adopt(
-        Kaltrix::DataMapSpec::CreateDataMapSpec(element.As<IXMLDOMNode>(IID_IXMLDOMNode).Get()));
+        Kaltrix::DataMapSpec::CreateDataMapSpec(element.get()));
 }
 
 // The value of a key, with the result.
