@@ -34,6 +34,8 @@
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
 #include "Kaltrix/OIDProvider.h"
+#include "Kaltrix/IPPProvider.h"
+#include "Kaltrix/DeviceX509CertProvider.h"
 
 #include "Kaltrix/IXMLProvider.h"
 #include "Kaltrix/KDXMProvider.h"
