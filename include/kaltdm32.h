@@ -40,3 +40,4 @@
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
+#include "Kaltrix/IPPRequestBase.h"

@@ -1,0 +1,164 @@
+// The IPP wire object: one per IPP exchange with a device. It assembles the request, exchanges it
+// with the device through the host and decodes the reply.
+#pragma once
+
+#include "Kaltrix/Address.h"
+#include "Kaltrix/HTTPRequest.h"
+#include "Kaltrix/IPPRequestBase.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include <windows.h>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kaltrix {
+
+// Used by one thread at a time. The address is borrowed: the caller keeps it alive while the object
+// lives.
+class IPPOperations
+{
+public:
+    // The provider's authorization exchange: the Print-Job set, sent with operation-id Print-Job.
+    static constexpr int kAuthorizationPrintJob = 0x0032;
+    // Every request carries this request-id.
+    static constexpr int kRequestId = 100;
+
+    explicit IPPOperations(Address* address);
+    IPPOperations(const IPPOperations&) = delete;
+    IPPOperations& operator=(const IPPOperations&) = delete;
+
+    // The order of the virtual operations is part of the class's interface.
+    virtual ~IPPOperations();
+    // Slots 2 to 8: SendIPPRequest and its second overload, SendDocumentRequest, SendPrintJobRequest,
+    // ParseIPPResponse (second overload, then the one taking a VARIANT), FormResponseStructure.
+
+    // Writes the whole request for operation into buffer, which holds RequestBufferSize(0) bytes
+    // at least, and stores its length (header to end tag) in *length. S_OK, or E_FAIL when the header
+    // or an attribute of the operation's own set did not fit or had no name, or when an operation
+    // that reads a request object got none. A request that failed in its header leaves *length as
+    // it was; any other failed request still ends with its end tag. Validate-Job, Create-Job and
+    // the authorization exchange also hand the request object's credentials to the exchange request.
+    virtual HRESULT FormIPPRequestBasedOnOperation(BYTE* buffer, int operation, int* length,
+                                                   IPPRequestBase* request);
+    // Slot 10: ParseIPPContent.
+
+    // Writes "requested-attributes" with name as its value and the value tag that
+    // GetTypeOfAttribute gives for it. S_OK, or E_FAIL when it does not fit.
+    virtual HRESULT AddAttributeBasedOnType(const char* name, BYTE* buffer, int* position);
+    // The kind (IPPAttributeKind) of a known attribute name, compared exactly, with its value tag in
+    // *valueTag; an unknown name is text with the keyword tag.
+    virtual int GetTypeOfAttribute(const char* name, int* valueTag);
+
+    // Bytes of the buffer for a request with documentLength document bytes: the attribute area, room
+    // for the delimiter tags behind it, and the document.
+    static std::size_t RequestBufferSize(DWORD documentLength);
+
+    // Setters copy the text; those with a result refuse NULL and empty texts with E_FAIL and keep
+    // what they held.
+    HRESULT SetResourceURI(const char* path);
+    HRESULT SetAttributeLanguage(const char* language);
+    HRESULT SetJobURI(const char* jobUri);
+    // Requested attribute names, comma-separated.
+    HRESULT SetAttributeName(const char* names);
+    HRESULT SetRequestedUserName(const char* user);
+    // The printer URI sent in the header. NULL or empty: last error ERROR_INVALID_PARAMETER.
+    HRESULT SetScheme(const wchar_t* printerUri);
+    void SetPrinterFileBufferContent(const BYTE* data, DWORD size);
+    void SetCertificateFlags(DWORD flags);
+    // Marks the exchange as a job operation (Cancel-Job, Get-Job-Attributes).
+    void SetJobOperations();
+    // A reply asked for Bearer authentication.
+    void SetExpectedAuthScheme();
+    // The reply's Bearer challenge said "invalid_token" with this description. An empty or NULL text
+    // sets last error ERROR_INVALID_PARAMETER and keeps the description held.
+    void SetExpectedAuthSchemeError(const wchar_t* description);
+
+    // The language sent, "en" when none is set.
+    const char* GetAttributeLanguage();
+    const char* GetRequestedUserName();
+    const wchar_t* GetFullyQualifiedURI();
+    int GetExpectedAuthScheme();
+    // 0, or 2 after an "invalid_token" challenge. With a description held, *description becomes a new
+    // copy that the caller frees with delete[]; otherwise it is left as it is.
+    int GetAuthSchemeError(wchar_t** description);
+
+    // The request header: the nine fixed bytes, "attributes-charset", "attributes-natural-language"
+    // and, but for Cancel-Job and Get-Job-Attributes, "printer-uri". S_OK, or E_FAIL when one of
+    // them does not fit.
+    HRESULT FormIPPReqestHeader(BYTE* buffer, int operation, int* position);
+    // Appends the document bytes at *length (not 0) and adds their count.
+    void AddPrinterFileBufferToRequestData(BYTE* buffer, int* length);
+
+    // The attribute encoders. Each writes one attribute at *position and advances it: 0 written,
+    // 1 it would pass the 2048-byte attribute area (nothing written), -1 a required name is empty
+    // (nothing written). NULL texts and names count as empty.
+    static int AddStringToIPPRequest(BYTE* buffer, BYTE valueTag, const char* name, const char* text,
+                                     int* position);
+    // As AddStringToIPPRequest, but the name may be empty (an additional value or a member's value).
+    static int AddCollectionMemberToIPPRequest(BYTE* buffer, BYTE valueTag, const char* name,
+                                               const char* text, int* position);
+    // The name may be empty.
+    static int AddIntegerToIPPRequest(BYTE* buffer, BYTE valueTag, const char* name, int value,
+                                      int* position);
+    static int AddBooleanToIPPRequest(BYTE* buffer, const char* name, BYTE value, int* position);
+    static int AddRangeToIPPRequest(BYTE* buffer, const char* name, int lower, int upper, int* position);
+    // first is the cross-feed value, second the feed value.
+    static int AddResolutionToIPPRequest(BYTE* buffer, const char* name, BYTE units, int first, int second,
+                                         int* position);
+    // One value per comma-separated piece of texts.
+    static int AddStringsToIPPRequest(BYTE* buffer, BYTE valueTag, const char* name, const char* texts,
+                                      int* position);
+
+    // The attribute sets of the operations, after the header and before the end tag: S_OK, or E_FAIL
+    // at the first attribute of the set that is refused.
+    HRESULT AddPrintJobAttr(BYTE* buffer, int* position, IPPRequestBase* request);
+    HRESULT AddPrintURIAttr(BYTE* buffer, int* position, IPPRequestBase* request);
+    HRESULT AddCreateJobAttr(BYTE* buffer, int* position, IPPRequestBase* request);
+    HRESULT AddSendURIAttr(BYTE* buffer, int* position, IPPRequestBase* request);
+    HRESULT AddSendDocumentAttr(BYTE* buffer, int* position, IPPRequestBase* request);
+    HRESULT AddCancelJobAttr(BYTE* buffer, int* position, IPPRequestBase* request);
+    HRESULT AddGetJobAttr(BYTE* buffer, int* position);
+    HRESULT AddGetJobs(BYTE* buffer, int* position);
+    HRESULT AddGetJobsOnPrinter(BYTE* buffer, int* position);
+    HRESULT AddGetPrinterAttr(BYTE* buffer, int* position);
+    // The caller's custom attributes of one group: records, then blobs. 0 written; E_FAIL a record was
+    // refused (the rest and every blob are dropped); 1 no request object of the library's own, or a
+    // blob that did not fit (the rest are dropped).
+    int AddIPPAttributesToIPPHeader(BYTE* buffer, IPPRequestBase* request, int* position, int group);
+    // True when a custom record, its name lower-cased, is named name.
+    static bool IsSetViaIPPAttributeStruct(IPPRequestBase* request, const char* name);
+    // Hands the credentials to the exchange request, when there is one. Always S_OK.
+    HRESULT AddCredentials(std::wstring user, std::wstring password);
+
+    // The library's code of the last failed exchange.
+    DWORD lastSendError = 0;
+
+protected:
+    Address* address;                              // borrowed
+    std::optional<std::string> jobUri;             // for Get-Job-Attributes
+    std::optional<std::string> resourcePath;       // HTTP path, such as "/ipp/print"
+    std::optional<std::wstring> printerUri;        // sent as "printer-uri"
+    std::optional<std::string> attributeName;      // requested attribute names, comma-separated
+    std::optional<std::string> requestingUserName; // for Get-Jobs
+    TarnUtils::CDisposableRef<HTTPRequest> exchangeRequest;
+    TarnUtils::CDisposableRef<HTTPRequest> streamRequest;
+    std::vector<BYTE> documentData;
+    DWORD documentLength = 0; // 0 sends none of documentData
+    bool jobOperations = false;
+    DWORD certFlags = 0;                 // handed to every host request
+    std::optional<std::string> language; // attributes-natural-language
+    int expectedAuthScheme = 0;          // 5 once a reply asked for Bearer
+    int authSchemeError = 0;             // 2 after an "invalid_token" challenge
+    std::optional<std::wstring> authErrorDescription;
+
+private:
+    // Dispatch to the operation's set; the set's result.
+    HRESULT AddOperationAttributes(BYTE* buffer, int operation, int* position, IPPRequestBase* request);
+    // The request object's credentials, NULL as empty.
+    HRESULT AddRequestCredentials(IPPRequestBase* request);
+    // A custom record; its name and text end at their fields' ends.
+    static int AddAttributeRecord(BYTE* buffer, const IPPAttributeRecord& record, int* position);
+};
+
+} // namespace Kaltrix
