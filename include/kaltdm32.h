@@ -20,3 +20,5 @@
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+
+#include "Kaltrix/IPPResponseBase.h"
