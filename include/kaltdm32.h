@@ -41,3 +41,4 @@
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/IPPRequestBase.h"
+#include "Kaltrix/IPPResponseBase.h"

@@ -4,15 +4,24 @@
 
 #include "Kaltrix/Address.h"
 #include "Kaltrix/HTTPRequest.h"
+#include "Kaltrix/HTTPResponse.h"
 #include "Kaltrix/IPPRequestBase.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/DataModel/IPPResponseValueMap.h"
 #include <windows.h>
+#include <oaidl.h>
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Kaltrix {
+
+class IPPCollectionBuilder;
+class IPPResponseBase;
+class IPPResponseSource;
 
 // Used by one thread at a time. The address is borrowed: the caller keeps it alive while the object
 // lives.
@@ -30,8 +39,21 @@ public:
 
     // The order of the virtual operations is part of the class's interface.
     virtual ~IPPOperations();
-    // Slots 2 to 8: SendIPPRequest and its second overload, SendDocumentRequest, SendPrintJobRequest,
-    // ParseIPPResponse (second overload, then the one taking a VARIANT), FormResponseStructure.
+
+    // Slots 2 to 5: SendIPPRequest and its second overload, SendDocumentRequest, SendPrintJobRequest.
+
+    // ---- Decoding (IPPOperationsDecode.cpp, IPPOperationsLookup.cpp, IPPOperationsJobResponse.cpp).
+
+    // As the HTTP overload, for a body from any source. 0 or E_FAIL.
+    virtual HRESULT ParseIPPResponse(IPPResponseSource* source, VARIANT* value);
+    // Decodes the response's body into responseValues and collectionBuilder; at the end tag the
+    // requested attribute is answered into value (which may be NULL unless queryMode is 1). 0 or
+    // E_FAIL; E_FAIL for a NULL response.
+    virtual HRESULT ParseIPPResponse(HTTPResponse* response, VARIANT* value);
+    // Fills a job operation's response object from responseValues. E_FAIL for NULL, else 0.
+    virtual HRESULT FormResponseStructure(int operation, IPPResponseBase* response);
+
+    // ---- Encoding (IPPOperationsEncode.cpp).
 
     // Writes the whole request for operation into buffer, which holds RequestBufferSize(0) bytes
     // at least, and stores its length (header to end tag) in *length. S_OK, or E_FAIL when the header
@@ -41,7 +63,8 @@ public:
     // the authorization exchange also hand the request object's credentials to the exchange request.
     virtual HRESULT FormIPPRequestBasedOnOperation(BYTE* buffer, int operation, int* length,
                                                    IPPRequestBase* request);
-    // Slot 10: ParseIPPContent.
+    // Decodes length bytes of body. 0 or E_FAIL.
+    virtual HRESULT ParseIPPContent(const char* body, DWORD length, VARIANT* value);
 
     // Writes "requested-attributes" with name as its value and the value tag that
     // GetTypeOfAttribute gives for it. S_OK, or E_FAIL when it does not fit.
@@ -133,6 +156,38 @@ public:
 
     // The library's code of the last failed exchange.
     DWORD lastSendError = 0;
+
+    // ---- Decoding.
+
+    // The decoder proper, over bytesLeft bytes of body: 0, or -1 for a refused or malformed reply.
+    int ReadResponseData(const char* body, VARIANT* value);
+    // Takes count bytes from source, the front of the unread body: count when count < 1 (nothing
+    // copied), -1 when fewer than count bytes are left, else count (bytesLeft goes down by count).
+    int CopyContentToBuffer(const char* source, char* destination, int count);
+    // The values of one attribute (texts joined by ",", byte arrays concatenated), or one member of
+    // a collection or octet-string value by a dotted name. False only for a member path that the
+    // reply does not hold. Raises _com_error when memory runs out.
+    bool GetValueFromIPPMap(BSTR name, VARIANT* value);
+    // Copies every entry of responseValues into out, which is emptied first. 0, the HRESULT of a
+    // failed copy, or E_FAIL when memory runs out.
+    HRESULT GetAllAttributes(IPPAttributeMap* out);
+    // target's VT_UI1 array followed by addition's, as one new array in target.
+    static void AppendByteArray(VARIANT* target, VARIANT* addition);
+    // The word of a job-state value 3 to 9; *word is left as it is for any other value.
+    void GetJobState(int state, const char** word);
+
+    // Reply fields, read by the print provider.
+    BYTE responseVersion[2] = {0, 0};
+    int statusCode = 0;
+    int requestId = 0;
+    DWORD bytesLeft = 0;
+    IPPResponseValueMap responseValues;
+    IPPResponseValueMap::iterator lookupCursor;
+    // 1: the end tag answers through the collection path queryPath; else through the value map.
+    int queryMode = 0;
+    std::optional<std::string> queryPath;
+    // The collections of the last accepted reply.
+    std::unique_ptr<IPPCollectionBuilder> collectionBuilder;
 
 protected:
     Address* address;                              // borrowed
