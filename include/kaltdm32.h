@@ -33,6 +33,7 @@
 #include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+#include "Kaltrix/IPPRequestBase.h"
 #include "Kaltrix/OIDProvider.h"
 
 #include "Kaltrix/IXMLProvider.h"
@@ -40,5 +41,4 @@
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
-#include "Kaltrix/IPPRequestBase.h"
 #include "Kaltrix/IPPResponseBase.h"

@@ -29,6 +29,7 @@ constexpr int OperationCode(Operation operation)
 
 constexpr const char* kCharset = "utf-8";
 // Orientation and print quality go out above this value only: it is the request object's "not set".
+// Orientation goes out as an integer, not the enum of RFC 8011, as it always has.
 constexpr int kHighestUnsentChoice = 2;
 
 // Keywords by the request object's numbers. The document-handling keywords keep the underscores
@@ -138,7 +139,8 @@ struct MediaGeometry
     }
 };
 
-// Only the first destination is sent; its t33 subaddress only with a post-dial string.
+// Only the first destination is sent; its t33 subaddress only with a post-dial string, and as an
+// integer under the uri tag, as it always has been.
 void WriteDestination(IPPAttributeSet& set, const DestinationUri& destination)
 {
     set.BeginCollection("destination-uris")
@@ -309,6 +311,8 @@ HRESULT IPPOperations::AddOperationAttributes(BYTE* buffer, int operation, int* 
     }
 }
 
+// A printer URI of the request follows the header's, so the request then carries two. Custom records
+// named "copies" or "print-color-mode" take the place of the set's own.
 HRESULT IPPOperations::AddPrintJobAttr(BYTE* buffer, int* position, IPPRequestBase* request)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::AddPrintJobAttr");
