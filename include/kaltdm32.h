@@ -17,8 +17,28 @@
 #include "Kaltrix/TarnHTTPRequestEx.h"
 #include "Kaltrix/TarnNetAddress.h"
 
+#include "Kaltrix/KlxDataItem.h"
+#include "Kaltrix/DataItemSpec.h"
+#include "Kaltrix/XMLDataItemSpec.h"
+#include "Kaltrix/OIDDataItemSpec.h"
+#include "Kaltrix/NextOIDDataItemSpec.h"
+#include "Kaltrix/OIDGetDataItemsSpec.h"
+#include "Kaltrix/IPPDataItemSpec.h"
+#include "Kaltrix/StaticDataItemSpec.h"
+#include "Kaltrix/DataMapTypeEnum.h"
+#include "Kaltrix/DataMapSpec.h"
+#include "Kaltrix/DataMapSpecCollection.h"
+
 #include "Kaltrix/CacheEntry.h"
+#include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+#include "Kaltrix/OIDProvider.h"
+
+#include "Kaltrix/IXMLProvider.h"
+#include "Kaltrix/KDXMProvider.h"
+#include "Kaltrix/WSProvider.h"
+#include "Kaltrix/ZVKXMLProvider.h"
+#include "Kaltrix/ClientAPI.h"
 
 #include "Kaltrix/IPPResponseBase.h"

@@ -1,6 +1,7 @@
 #include "logging/ExtMonitorSettings.h"
 
 #include "logging/LogHelpers.h"
+#include "src/Win32/Bstr.h"
 
 #include <new>
 #include <utility>
@@ -16,78 +17,35 @@ constexpr std::uint32_t kClassChanges = 1;
 constexpr std::uint32_t kEntries = 2;
 constexpr std::uint32_t kExits = 4;
 
-// Frees its BSTR; a failed allocation leaves it NULL.
-class OwnedBstr
-{
-public:
-    explicit OwnedBstr(const std::wstring& text) : text_(SysAllocStringLen(text.data(), UINT(text.size()))) {}
-    ~OwnedBstr() { SysFreeString(text_); }
-    OwnedBstr(const OwnedBstr&) = delete;
-    OwnedBstr& operator=(const OwnedBstr&) = delete;
-    BSTR get() const { return text_; }
-
-private:
-    BSTR text_;
-};
-
 } // namespace
 
-CExtMonitorSettings::Call::Call(IExtMonitor* monitor, int mode, std::wstring given, std::wstring sent)
+CExtMonitorSettings::Call::Call(const Win32::ComPtr<IExtMonitor>& monitor, int mode, std::wstring given,
+                                std::wstring sent)
     : monitor_(monitor), mode_(mode), given_(std::move(given)), sent_(std::move(sent))
-{
-    if (monitor_ != nullptr) {
-        monitor_->AddRef();
-    }
-}
-
-CExtMonitorSettings::Call::~Call()
-{
-    if (monitor_ != nullptr) {
-        monitor_->Release();
-    }
-}
-
-CExtMonitorSettings::Call::Call(Call&& other) noexcept
-    : monitor_(std::exchange(other.monitor_, nullptr)), mode_(other.mode_), given_(std::move(other.given_)),
-      sent_(std::move(other.sent_))
 {}
-
-CExtMonitorSettings::Call& CExtMonitorSettings::Call::operator=(Call&& other) noexcept
-{
-    if (this != &other) {
-        if (monitor_ != nullptr) {
-            monitor_->Release();
-        }
-        monitor_ = std::exchange(other.monitor_, nullptr);
-        mode_ = other.mode_;
-        given_ = std::move(other.given_);
-        sent_ = std::move(other.sent_);
-    }
-    return *this;
-}
 
 HRESULT CExtMonitorSettings::Call::Send()
 {
-    if (monitor_ == nullptr) {
+    if (!monitor_) {
         return E_NOTIMPL;
     }
-    OwnedBstr sent(sent_);
-    if (sent.get() == nullptr) {
+    const Win32::Bstr sent(sent_);
+    if (sent.Get() == nullptr) {
         return E_NOTIMPL;
     }
     switch (mode_) {
     case Initialize: {
-        OwnedBstr given(given_);
-        return given.get() == nullptr ? E_NOTIMPL : monitor_->Initialize(given.get(), sent.get());
+        const Win32::Bstr given(given_);
+        return given.Get() == nullptr ? E_NOTIMPL : monitor_->Initialize(given.Get(), sent.Get());
     }
     case Shutdown:
-        return monitor_->Shutdown(sent.get());
+        return monitor_->Shutdown(sent.Get());
     case ClassChange:
-        return monitor_->ClassChanged(sent.get());
+        return monitor_->ClassChanged(sent.Get());
     case Entered:
-        return monitor_->FunctionEntered(sent.get());
+        return monitor_->FunctionEntered(sent.Get());
     case Exited:
-        return monitor_->FunctionExited(sent.get());
+        return monitor_->FunctionExited(sent.Get());
     default:
         return E_NOTIMPL;
     }
@@ -98,6 +56,7 @@ HRESULT CExtMonitorSettings::Call::Send()
 CExtMonitorSettings::~CExtMonitorSettings()
 {
     BalanceCom();
+    monitor_.Detach();
 }
 
 CSharedMemBlockBase* CExtMonitorSettings::Create()
@@ -107,7 +66,7 @@ CSharedMemBlockBase* CExtMonitorSettings::Create()
 
 CExtMonitorSettings::Call CExtMonitorSettings::Prepare(int mode, const wchar_t* text)
 {
-    if (monitor_ == nullptr || text == nullptr) {
+    if (!monitor_ || text == nullptr) {
         return Call();
     }
     std::wstring given = text;
@@ -141,9 +100,8 @@ HRESULT CExtMonitorSettings::Notify(int mode, const wchar_t* text)
 {
     Call call = Prepare(mode, text);
     const HRESULT result = call.Send();
-    if (mode == Shutdown && monitor_ != nullptr) {
-        monitor_->Release();
-        monitor_ = nullptr;
+    if (mode == Shutdown) {
+        monitor_.Reset();
     }
     return result;
 }
@@ -172,9 +130,9 @@ void CExtMonitorSettings::ReadFromRegistry(HKEY exeKey, const std::wstring& exeF
         }
     }
     Notify(Shutdown, exeFileName.c_str());
-    void* created = nullptr;
-    if (SUCCEEDED(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IExtMonitor, &created)) && created) {
-        monitor_ = static_cast<IExtMonitor*>(created);
+    if (SUCCEEDED(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IExtMonitor,
+                                   reinterpret_cast<void**>(monitor_.Put()))) &&
+        monitor_) {
         std::wstring parameterText;
         RegReadString(exeKey, L"ExtMonitorParmFile", parameterText);
         Notify(Initialize, parameterText.c_str());

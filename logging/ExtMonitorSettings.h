@@ -4,6 +4,7 @@
 
 #include "logging/ExtMonitor.h"
 #include "logging/SharedMemBlockBase.h"
+#include "src/Win32/ComPtr.h"
 
 #include <cstdint>
 #include <string>
@@ -27,18 +28,13 @@ public:
     {
     public:
         Call() = default;
-        Call(IExtMonitor* monitor, int mode, std::wstring given, std::wstring sent);
-        ~Call();
-        Call(Call&& other) noexcept;
-        Call& operator=(Call&& other) noexcept;
-        Call(const Call&) = delete;
-        Call& operator=(const Call&) = delete;
+        Call(const Win32::ComPtr<IExtMonitor>& monitor, int mode, std::wstring given, std::wstring sent);
 
         // The monitor's result, or E_NOTIMPL when nothing is to be sent.
         HRESULT Send();
 
     private:
-        IExtMonitor* monitor_ = nullptr; // holds a reference
+        Win32::ComPtr<IExtMonitor> monitor_; // a reference of the call's own
         int mode_ = 0;
         std::wstring given_;
         std::wstring sent_;
@@ -57,13 +53,11 @@ public:
     // Prepare and Send at once (the registry read does this under the lock).
     HRESULT Notify(int mode, const wchar_t* text);
 
-    bool HasMonitor() const { return monitor_ != nullptr; }
-
     // Balances this block's own CoInitialize: at most once, and only on the thread that made it.
     void BalanceCom();
 
 private:
-    IExtMonitor* monitor_ = nullptr;
+    Win32::ComPtr<IExtMonitor> monitor_;
     bool comInitialised_ = false;
     DWORD comThread_ = 0;
     std::wstring classIdText_;

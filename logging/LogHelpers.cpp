@@ -54,6 +54,12 @@ std::wstring FileNamePart(const std::wstring& path)
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
+std::wstring WithoutExtension(const std::wstring& fileName)
+{
+    const auto dot = fileName.find_last_of(L'.');
+    return dot == std::wstring::npos ? fileName : fileName.substr(0, dot);
+}
+
 std::wstring GetExePath()
 {
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -79,9 +85,7 @@ std::wstring GetOwnModuleBaseName()
     }
     wchar_t path[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameW(self, path, MAX_PATH);
-    std::wstring name = FileNamePart(std::wstring(path, length));
-    const auto dot = name.find_last_of(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
+    return WithoutExtension(FileNamePart(std::wstring(path, length)));
 }
 
 std::wstring MakeSharedObjectName(const std::wstring& suffix)

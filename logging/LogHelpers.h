@@ -19,6 +19,8 @@ void ToLowerInPlace(std::wstring& text);
 
 // The part after the last '\' or '/'.
 std::wstring FileNamePart(const std::wstring& path);
+// The file name without its last extension.
+std::wstring WithoutExtension(const std::wstring& fileName);
 // Full path of the process's executable.
 std::wstring GetExePath();
 // Base name, without folder or extension, of the file that holds the logging code.

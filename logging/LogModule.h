@@ -37,7 +37,6 @@ public:
 
     bool IsInitialised() const { return initialised_.load(std::memory_order_acquire); }
     const std::wstring& GetName() const { return name_; }
-    const std::wstring& GetBuildStamp() const { return buildStamp_; }
 
     // "[Err: 0x%08X] " and the system's text for the code; "" for 0.
     static std::wstring FormatErrorText(DWORD code);

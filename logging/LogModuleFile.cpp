@@ -6,6 +6,8 @@
 #include "logging/LogType.h"
 #include "logging/RegValuesBlock.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/FileVersionInfo.h"
+#include "src/Win32/Handle.h"
+#include "src/Win32/SystemMessage.h"
 
 #include <shlobj.h>
 
@@ -17,25 +19,6 @@ namespace {
 
 constexpr DWORD kRetryMs = 30;
 constexpr ULONGLONG kRetryForMs = 120;
-
-class FileHolder
-{
-public:
-    explicit FileHolder(HANDLE file) : file_(file) {}
-    ~FileHolder()
-    {
-        if (file_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(file_);
-        }
-    }
-    FileHolder(const FileHolder&) = delete;
-    FileHolder& operator=(const FileHolder&) = delete;
-    HANDLE get() const { return file_; }
-    bool valid() const { return file_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE file_;
-};
 
 // Bytes actually written; a failed write counts nothing.
 std::uint32_t WriteText(HANDLE file, const std::wstring& text)
@@ -88,9 +71,9 @@ std::wstring CreateLogFile(const std::wstring& name, std::uint32_t options)
         }
     }
     const DWORD disposition = (options & LogOption::CreateNew) ? CREATE_ALWAYS : OPEN_ALWAYS;
-    FileHolder file(
+    const Win32::Handle file(
         CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.valid() ? FullPath(target) : std::wstring();
+    return file ? FullPath(target) : std::wstring();
 }
 
 // Another writer holds the file without sharing while it writes one line, so a sharing violation
@@ -115,20 +98,12 @@ HANDLE OpenLogFileForAppend(const std::wstring& path, std::uint32_t& size, DWORD
     }
 }
 
-std::wstring SystemMessage(DWORD code)
+// The system's text for the code without its line end.
+std::wstring MessageText(DWORD code)
 {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (length != 0 && buffer != nullptr) {
-        text.assign(buffer, length >= 2 ? length - 2 : 0); // without the line end
-    }
-    if (buffer != nullptr) {
-        LocalFree(buffer);
-    }
-    return text;
+    const Win32::SystemMessage message(code);
+    const std::wstring_view text = message.Text();
+    return std::wstring(text.substr(0, text.size() >= 2 ? text.size() - 2 : 0));
 }
 
 } // namespace
@@ -220,8 +195,8 @@ void CLogModule::WriteToFile(const LogSettings& settings, const std::wstring& pr
     }
     std::uint32_t size = 0;
     DWORD error = 0;
-    FileHolder file(OpenLogFileForAppend(path, size, error));
-    if (!file.valid()) {
+    const Win32::Handle file(OpenLogFileForAppend(path, size, error));
+    if (!file) {
         QueueLine(prefix + indent + text + L"\r\n");
         OutputDebugStringW((L"Unable to open log file:\r\n<" + path + L">\r\n").c_str());
         OutputDebugStringW((FormatErrorText(error) + L"\r\n").c_str());
@@ -229,13 +204,13 @@ void CLogModule::WriteToFile(const LogSettings& settings, const std::wstring& pr
     }
     bool rolledOver = false;
     if (limit == 0 || size < limit) {
-        size += FlushQueuedLines(file.get());
-        size += WriteText(file.get(), prefix + indent);
+        size += FlushQueuedLines(file.Get());
+        size += WriteText(file.Get(), prefix + indent);
         if (!text.empty()) {
-            size += WriteText(file.get(), text + L"\r\n");
+            size += WriteText(file.Get(), text + L"\r\n");
         }
         if (limit != 0 && size >= limit) {
-            WriteText(file.get(),
+            WriteText(file.Get(),
                       FormatText(L"*** FILE SIZE LIMIT REACHED, LOGGING DISABLED FOR %s MODULE ***",
                                  name_.c_str()));
             rolledOver = (settings.options & LogOption::RollOver) == LogOption::RollOver;
@@ -293,11 +268,10 @@ std::wstring CLogModule::FormatErrorText(DWORD code)
         return std::wstring();
     }
     SetLastError(code);
-    std::wstring text = FormatText(L"[Err: 0x%08X] ", static_cast<unsigned>(code)) + SystemMessage(code);
+    std::wstring text = FormatText(L"[Err: 0x%08X] ", static_cast<unsigned>(code)) + MessageText(code);
     const DWORD after = GetLastError();
     if (after != code) {
-        text +=
-            FormatText(L", [GLE: 0x%08X] %s ", static_cast<unsigned>(after), SystemMessage(after).c_str());
+        text += FormatText(L", [GLE: 0x%08X] %s ", static_cast<unsigned>(after), MessageText(after).c_str());
     }
     return text;
 }

@@ -74,6 +74,13 @@ std::int64_t ScopeMicroseconds(const CLogFunction& scope)
     return static_cast<std::int64_t>(GetTickCount64() - scope.startTick_) * 1000;
 }
 
+// An information record more detailed than the settings ask for is dropped before anything of it is
+// formatted.
+bool AboveDetailLevel(const LogSettings& settings, std::uint32_t type)
+{
+    return (type & LogType::Info) != 0 && settings.infoDetailLevel < (type & LogType::InfoLevelMask);
+}
+
 } // namespace
 
 void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, std::uint32_t type,
@@ -82,7 +89,7 @@ void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, 
     CStructuredExceptionGuard guard;
     try {
         const LogSettings& settings = applied.values;
-        if ((type & LogType::Info) && settings.infoDetailLevel < (type & LogType::InfoLevelMask)) {
+        if (AboveDetailLevel(settings, type)) {
             return;
         }
         const std::wstring piece =
@@ -110,6 +117,9 @@ void CLogModule::InternalLogFormattedString(CLogFunction* scope, Applied& applie
 {
     CStructuredExceptionGuard guard;
     try {
+        if (AboveDetailLevel(applied.values, type)) {
+            return;
+        }
         const std::wstring text = FormatTextV(format, args);
         InternalLogSimpleString(scope, applied, type, text.c_str(), true);
     } catch (const TarnUtils::CWin32Exception& fault) {

@@ -4,8 +4,8 @@
 #include "logging/LogHelpers.h"
 #include "logging/LogModule.h"
 #include "logging/LogType.h"
-#include "logging/RegKeyHolder.h"
 #include "logging/RegValuesBlock.h"
+#include "src/Win32/RegKey.h"
 
 namespace TarnLogging {
 
@@ -17,21 +17,15 @@ constexpr std::uint32_t kMaxPollSeconds = 0xFFFFFFFFu / 1000;
 
 // The current user's settings win as a whole: the local machine's are read only when the current
 // user has no root key.
-bool OpenRoot(RegKeyHolder& root, HKEY& hive)
+bool OpenRoot(Win32::RegKey& root, HKEY& hive)
 {
     for (HKEY candidate : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        if (RegOpenKeyExW(candidate, kRootPath, 0, KEY_READ, root.out()) == ERROR_SUCCESS) {
+        if (RegOpenKeyExW(candidate, kRootPath, 0, KEY_READ, root.Put()) == ERROR_SUCCESS) {
             hive = candidate;
             return true;
         }
     }
     return false;
-}
-
-std::wstring WithoutExtension(const std::wstring& fileName)
-{
-    const auto dot = fileName.find_last_of(L'.');
-    return dot == std::wstring::npos ? fileName : fileName.substr(0, dot);
 }
 
 } // namespace
@@ -47,15 +41,15 @@ void CLogModule::PollRegistry(RegValuesBlock& block)
     block.lastPollTick = GetTickCount();
     ResetSettings();
     HKEY hive = nullptr;
-    RegKeyHolder root;
+    Win32::RegKey root;
     if (OpenRoot(root, hive)) {
         std::uint32_t seconds = 0;
-        if (RegReadDword(root.get(), L"LogParmsPollTime", seconds)) {
+        if (RegReadDword(root.Get(), L"LogParmsPollTime", seconds)) {
             seconds =
                 seconds == 0 ? kDefaultPollSeconds : (seconds > kMaxPollSeconds ? kMaxPollSeconds : seconds);
             pollIntervalMs_ = seconds * 1000;
         }
-        ReadLogSettings(root.get(), nullptr, *current_, block);
+        ReadLogSettings(root.Get(), nullptr, *current_, block);
         ReadKeys(block, hive);
     }
     block.lastPollTick = GetTickCount();
@@ -67,26 +61,26 @@ void CLogModule::ReadKeys(RegValuesBlock& block, HKEY hive)
     // A module named like the executable reads its values from the exe key itself.
     const std::wstring modulePath =
         name_ == WithoutExtension(exeFileName_) ? exePath : exePath + L"\\" + name_;
-    RegKeyHolder moduleKey;
+    Win32::RegKey moduleKey;
     if (current_->categories & LogType::CreateModuleKey) {
-        RegCreateKeyExW(hive, modulePath.c_str(), 0, nullptr, 0, KEY_READ, nullptr, moduleKey.out(), nullptr);
+        RegCreateKeyExW(hive, modulePath.c_str(), 0, nullptr, 0, KEY_READ, nullptr, moduleKey.Put(), nullptr);
     } else {
-        RegOpenKeyExW(hive, modulePath.c_str(), 0, KEY_READ, moduleKey.out());
+        RegOpenKeyExW(hive, modulePath.c_str(), 0, KEY_READ, moduleKey.Put());
     }
-    RegKeyHolder exeKey;
-    if (RegOpenKeyExW(hive, exePath.c_str(), 0, KEY_READ, exeKey.out()) != ERROR_SUCCESS) {
+    Win32::RegKey exeKey;
+    if (RegOpenKeyExW(hive, exePath.c_str(), 0, KEY_READ, exeKey.Put()) != ERROR_SUCCESS) {
         return;
     }
-    ReadLogSettings(exeKey.get(), nullptr, *current_, block);
+    ReadLogSettings(exeKey.Get(), nullptr, *current_, block);
     {
         BlockLock monitor(monitorBlock_);
         if (monitor) {
-            monitor.Get<CExtMonitorSettings>()->ReadFromRegistry(exeKey.get(), exeFileName_);
+            monitor.Get<CExtMonitorSettings>()->ReadFromRegistry(exeKey.Get(), exeFileName_);
         }
     }
-    if (moduleKey.get() != nullptr) {
-        ReadLogSettings(moduleKey.get(), nullptr, *current_, block);
-        block.ReadSourceFileSettings(moduleKey.get(), modulePath, *current_);
+    if (moduleKey) {
+        ReadLogSettings(moduleKey.Get(), nullptr, *current_, block);
+        block.ReadSourceFileSettings(moduleKey.Get(), modulePath, *current_);
     }
 }
 

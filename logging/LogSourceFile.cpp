@@ -1,5 +1,7 @@
 #include "logging/LogSourceFile.h"
 
+#include "logging/LogHelpers.h"
+
 namespace TarnLogging {
 
 // Build paths may use either separator; the key is the file name alone. A path whose only
@@ -9,11 +11,7 @@ CLogSourceFile::CLogSourceFile(const wchar_t* fullSourcePath)
     std::wstring path = fullSourcePath ? fullSourcePath : L"";
     const auto cut = path.find_last_of(L"\\/");
     name_ = (cut == std::wstring::npos || cut == 0) ? path : path.substr(cut + 1);
-    for (auto& c : name_) {
-        if (c >= L'A' && c <= L'Z') {
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        }
-    }
+    ToLowerInPlace(name_);
 }
 
 CLogSourceFile::~CLogSourceFile() = default;

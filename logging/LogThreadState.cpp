@@ -2,6 +2,7 @@
 
 #include "logging/LastErrorRestore.h"
 
+#include <memory>
 #include <new>
 
 namespace TarnLogging {
@@ -87,17 +88,16 @@ LogThreadState* GetThreadState()
     if (!EnsureSlots()) {
         return nullptr;
     }
-    auto* state = new (std::nothrow) LogThreadState;
-    if (state == nullptr) {
+    std::unique_ptr<LogThreadState> state(new (std::nothrow) LogThreadState);
+    if (!state) {
         return nullptr;
     }
     state->ownerThread = GetCurrentThreadId();
-    if (!TlsSetValue(ThreadStateDetail::g_slot, state)) {
-        delete state;
+    if (!TlsSetValue(ThreadStateDetail::g_slot, state.get())) {
         return nullptr;
     }
-    FlsSetValue(g_fiberSlot, state);
-    return state;
+    FlsSetValue(g_fiberSlot, state.get());
+    return state.release(); // freed by FreeThreadState when the thread ends or the slot goes
 }
 
 void RememberOff(const CLogModule* module, std::uint32_t passMask)

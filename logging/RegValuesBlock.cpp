@@ -1,7 +1,7 @@
 #include "logging/RegValuesBlock.h"
 
 #include "logging/LogHelpers.h"
-#include "logging/RegKeyHolder.h"
+#include "src/Win32/RegKey.h"
 
 #include <new>
 
@@ -25,10 +25,10 @@ std::uint64_t ToInteger(const FILETIME& time)
 }
 
 // Source file keys are opened from the current user first, whichever hive held the module key.
-bool OpenSourceFileKey(const std::wstring& path, RegKeyHolder& key)
+bool OpenSourceFileKey(const std::wstring& path, Win32::RegKey& key)
 {
     for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.out()) == ERROR_SUCCESS) {
+        if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
             return true;
         }
     }
@@ -87,7 +87,7 @@ void RegValuesBlock::ReadSourceFileSettings(HKEY moduleKey, const std::wstring& 
         if (found != sourceFiles_.end() && ToInteger(written) <= found->second->writeTime) {
             continue;
         }
-        RegKeyHolder key;
+        Win32::RegKey key;
         if (!OpenSourceFileKey(moduleKeyPath + L"\\" + std::wstring(subkey, length), key)) {
             continue; // a new record is dropped, a known one stays as it was
         }
@@ -99,7 +99,7 @@ void RegValuesBlock::ReadSourceFileSettings(HKEY moduleKey, const std::wstring& 
         } else {
             settings = found->second.get();
         }
-        ReadLogSettings(key.get(), &current, *settings, *this);
+        ReadLogSettings(key.Get(), &current, *settings, *this);
         settings->writeTime = ToInteger(written);
     }
 }

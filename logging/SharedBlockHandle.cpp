@@ -24,16 +24,16 @@ SharedBlockHandle::~SharedBlockHandle()
 bool SharedBlockHandle::Attach(const std::wstring& suffix, DWORD mappingSize, Factory create)
 {
     const std::wstring base = MakeSharedObjectName(suffix);
-    if (mutex_ == nullptr) {
-        mutex_ = CreateMutexW(nullptr, FALSE, (base + L"Lock").c_str());
+    if (!mutex_) {
+        mutex_.Reset(CreateMutexW(nullptr, FALSE, (base + L"Lock").c_str()));
     }
-    if (mutex_ == nullptr || !Acquire(mutex_)) {
+    if (!mutex_ || !Acquire(mutex_.Get())) {
         return false;
     }
-    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, mappingSize,
-                                  (base + L"MappedFile").c_str());
-    if (mapping_ != nullptr) {
-        view_ = static_cast<View*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    mapping_.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, mappingSize,
+                                      (base + L"MappedFile").c_str()));
+    if (mapping_) {
+        view_ = static_cast<View*>(MapViewOfFile(mapping_.Get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
     }
     if (view_ != nullptr && view_->contents == nullptr) {
         // A new mapping is zero-filled; its contents are made here, once per process.
@@ -43,7 +43,7 @@ bool SharedBlockHandle::Attach(const std::wstring& suffix, DWORD mappingSize, Fa
     if (attached) {
         ++view_->contents->attachCount;
     }
-    ReleaseMutex(mutex_);
+    ReleaseMutex(mutex_.Get());
     if (!attached) {
         Close();
     }
@@ -56,14 +56,14 @@ void SharedBlockHandle::Detach()
         Close();
         return;
     }
-    if (!Acquire(mutex_)) {
+    if (!Acquire(mutex_.Get())) {
         return; // the block stays as it is rather than be changed without its lock
     }
     if (view_->contents != nullptr && --view_->contents->attachCount <= 0) {
         delete view_->contents;
         view_->contents = nullptr;
     }
-    ReleaseMutex(mutex_);
+    ReleaseMutex(mutex_.Get());
     Close();
 }
 
@@ -72,12 +72,12 @@ CSharedMemBlockBase* SharedBlockHandle::Lock()
     if (view_ == nullptr) {
         return nullptr;
     }
-    if (lockDepth_ == 0 && !Acquire(mutex_)) {
+    if (lockDepth_ == 0 && !Acquire(mutex_.Get())) {
         return nullptr;
     }
     if (view_->contents == nullptr) {
         if (lockDepth_ == 0) {
-            ReleaseMutex(mutex_);
+            ReleaseMutex(mutex_.Get());
         }
         return nullptr;
     }
@@ -88,7 +88,7 @@ CSharedMemBlockBase* SharedBlockHandle::Lock()
 void SharedBlockHandle::Unlock()
 {
     if (lockDepth_ > 0 && --lockDepth_ == 0) {
-        ReleaseMutex(mutex_);
+        ReleaseMutex(mutex_.Get());
     }
 }
 
@@ -98,14 +98,8 @@ void SharedBlockHandle::Close()
         UnmapViewOfFile(view_);
         view_ = nullptr;
     }
-    if (mapping_ != nullptr) {
-        CloseHandle(mapping_);
-        mapping_ = nullptr;
-    }
-    if (mutex_ != nullptr) {
-        CloseHandle(mutex_);
-        mutex_ = nullptr;
-    }
+    mapping_.Reset();
+    mutex_.Reset();
     lockDepth_ = 0;
 }
 

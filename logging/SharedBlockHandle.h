@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logging/SharedMemBlockBase.h"
+#include "src/Win32/Handle.h"
 
 #include <windows.h>
 
@@ -29,7 +30,6 @@ public:
     // The contents, with the mutex held (at most 50 ms wait), or NULL. Nests on one thread.
     CSharedMemBlockBase* Lock();
     void Unlock();
-    bool IsLocked() const { return lockDepth_ > 0; }
 
 private:
     // The bytes of the mapping: the process-local contents it names.
@@ -41,8 +41,8 @@ private:
     void Close();
 
     int lockDepth_ = 0;
-    HANDLE mapping_ = nullptr;
-    HANDLE mutex_ = nullptr;
+    Win32::Handle mapping_;
+    Win32::Handle mutex_;
     View* view_ = nullptr;
 };
 

@@ -30,6 +30,11 @@ public:
     Address(const Address& other);
     Address& operator=(const Address& other);
 
+protected:
+    // First in the table, as in every host interface. The library never destroys an address.
+    virtual ~Address();
+
+public:
     // The device's address: an IPv4 or IPv6 literal, or a USB port name ("USB" and three digits).
     // Never NULL; owned by the address.
     virtual const wchar_t* GetAddress() = 0;
@@ -54,9 +59,6 @@ public:
     virtual bool IsSecure() = 0;
     virtual HRESULT Reserved6() = 0;
     virtual HRESULT Reserved7() = 0;
-
-protected:
-    virtual ~Address();
 
 private:
     unsigned char reserved_; // copied with the object; the library never reads it

@@ -2,15 +2,14 @@
 #include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/DataModel/IPPOperationsLog.h"
 
-IPP_OPERATIONS_LOG_FILE();
+TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
+
+const TarnLogging::CLogSourceFile& Kaltrix::IPPOperationsLog::Source()
+{
+    return tarnLogSource_;
+}
 
 namespace Kaltrix {
-
-TarnLogging::CLogSourceFile& IPPOperationsLogSource()
-{
-    static TarnLogging::CLogSourceFile source(TARN_WIDEN(__FILE__));
-    return source;
-}
 
 IPPOperations::IPPOperations(Address* address) : address_(address)
 {

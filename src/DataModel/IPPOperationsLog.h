@@ -1,15 +1,19 @@
-// The one log source that all files of IPPOperations write through, in place of TARN_LOG_FILE.
+// The one log source of IPPOperations, whose jobs spread over more than one file.
 #pragma once
 
 #include "logging/Logging.h"
 
-namespace Kaltrix {
-TarnLogging::CLogSourceFile& IPPOperationsLogSource();
-} // namespace Kaltrix
+namespace Kaltrix::IPPOperationsLog {
 
+// The source that IPPOperations.cpp declares; its further files write through it.
+const TarnLogging::CLogSourceFile& Source();
+
+} // namespace Kaltrix::IPPOperationsLog
+
+// In place of TARN_LOG_FILE in the class's further files.
 #define IPP_OPERATIONS_LOG_FILE()                                                                            \
     namespace {                                                                                              \
-    TarnLogging::CLogSourceFile& tarnLogSource_ = Kaltrix::IPPOperationsLogSource();                         \
+    const TarnLogging::CLogSourceFile& tarnLogSource_ = Kaltrix::IPPOperationsLog::Source();                 \
     inline TarnLogging::CLogModule* tarnLogModule_()                                                         \
     {                                                                                                        \
         return TarnLogging::g_pKaltrixDM;                                                                    \

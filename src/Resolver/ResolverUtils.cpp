@@ -1,5 +1,6 @@
 #include "src/Resolver/ResolverUtils.h"
 #include "logging/Logging.h"
+#include "src/Win32/SystemMessage.h"
 #include <algorithm>
 #include <cwchar>
 #include <exception>
@@ -11,41 +12,6 @@ namespace {
 
 constexpr HRESULT kInsufficientBuffer = static_cast<HRESULT>(0x8007007AL); // ERROR_INSUFFICIENT_BUFFER
 constexpr unsigned long kMaxCopyCount = 0x7FFFFFFE;
-
-// A message buffer that FormatMessageW allocated.
-class CSystemMessage
-{
-public:
-    explicit CSystemMessage(DWORD code)
-    {
-        length_ = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                 reinterpret_cast<wchar_t*>(&text_), 0, nullptr);
-    }
-    CSystemMessage(const CSystemMessage&) = delete;
-    CSystemMessage& operator=(const CSystemMessage&) = delete;
-    ~CSystemMessage()
-    {
-        if (text_) {
-            LocalFree(text_);
-        }
-    }
-
-    // The text without its final character (system messages end in a line feed), or NULL.
-    const wchar_t* WithoutLastCharacter()
-    {
-        if (!text_ || length_ == 0) {
-            return nullptr;
-        }
-        text_[length_ - 1] = L'\0';
-        return text_;
-    }
-
-private:
-    wchar_t* text_ = nullptr;
-    DWORD length_ = 0;
-};
 
 // Texts of 2048 characters or more are refused: the matcher recurses per character.
 bool IsBoundedText(const wchar_t* text)
@@ -108,13 +74,14 @@ bool CaptureSubString(const wchar_t* text, wchar_t* output, std::size_t outputSi
 
 std::wstring GetErrorMessageText(DWORD code)
 {
-    CSystemMessage message(code);
-    const wchar_t* text = message.WithoutLastCharacter();
-    if (!text) {
+    const Win32::SystemMessage message(code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT));
+    if (!message.Found()) {
         return L"Format message failed";
     }
+    // System messages end in a carriage return and a line feed; only the line feed goes.
+    const std::wstring text(message.Text().substr(0, message.Text().size() - 1));
     wchar_t copy[kErrorTextCapacity] = {};
-    StrWcsCpy(copy, text); // a cut text is still the answer
+    StrWcsCpy(copy, text.c_str()); // a cut text is still the answer
     return copy;
 }
 

@@ -164,6 +164,22 @@ TEST_F(LogRecordFault, FaultInAPlainTextIsReportedAsSuch)
                 ElementsAre(L"Exception Exit: InternalLogSimpleString (", L"Access violation", L")\r\n"));
 }
 
+// A record that the detail level drops is not formatted, so its arguments are never read.
+TEST_F(LogRecordFault, InformationAboveTheDetailLevelIsDroppedUnformatted)
+{
+    if (FaultsAreEmulated()) {
+        GTEST_SKIP() << "machine faults are not delivered faithfully under user-mode emulation";
+    }
+    Configure(LogType::Info, 0, 1);
+    NoAccessPage page;
+    auto scope = Scope(L"Ns::C::F");
+    DebugOutputCapture debug;
+    LogFormat(scope, LogType::Info | 2, 2, L"text %s", page.Text());
+    LogFormat(scope, LogType::Info | 1, 3, L"level %d", 1);
+    EXPECT_TRUE(debug.Texts().empty()) << debug.Joined();
+    EXPECT_THAT(Lines(), ElementsAre(L"(I1) level 1"));
+}
+
 // Another thread's fault, raised while a record is under way, goes to that thread's own handler.
 TEST_F(LogRecordFault, FaultsOutsideARecordAreLeftToTheirHandlers)
 {

@@ -1,0 +1,684 @@
+#include "support/FakeDevice.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <oleauto.h>
+
+#pragma push_macro("SetPort")
+#undef SetPort
+
+namespace FakeHost {
+
+HttpAnswer HttpAnswer::Ok(std::string body)
+{
+    HttpAnswer a;
+    a.body = std::move(body);
+    return a;
+}
+
+HttpAnswer HttpAnswer::Status(int status)
+{
+    HttpAnswer a;
+    a.status = status;
+    return a;
+}
+
+HttpAnswer HttpAnswer::TransportFailure(DWORD error)
+{
+    HttpAnswer a;
+    a.result = E_FAIL;
+    a.transportError = error;
+    a.winError = error;
+    return a;
+}
+
+namespace {
+
+// Dotted OIDs order by their numeric components, as SNMP walks them.
+std::vector<unsigned long> OidParts(const std::wstring& oid)
+{
+    std::vector<unsigned long> parts;
+    const wchar_t* p = oid.c_str();
+    while (*p) {
+        wchar_t* end = nullptr;
+        parts.push_back(std::wcstoul(p, &end, 10));
+        p = (*end == L'.') ? end + 1 : end + (*end ? 1 : 0);
+    }
+    return parts;
+}
+
+struct OidLess
+{
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return OidParts(a) < OidParts(b); }
+};
+
+struct OwnedVariant
+{
+    OwnedVariant() { VariantInit(&v); }
+    explicit OwnedVariant(const VARIANT& from)
+    {
+        VariantInit(&v);
+        VariantCopy(&v, const_cast<VARIANT*>(&from));
+    }
+    OwnedVariant(const OwnedVariant& o) : OwnedVariant(o.v) {}
+    OwnedVariant& operator=(const OwnedVariant& o)
+    {
+        if (this != &o) {
+            VariantClear(&v);
+            VariantCopy(&v, const_cast<VARIANT*>(&o.v));
+        }
+        return *this;
+    }
+    ~OwnedVariant() { VariantClear(&v); }
+    VARIANT v;
+};
+
+} // namespace
+
+class DeviceState
+{
+public:
+    mutable std::mutex lock;
+    std::wstring address;
+    std::wstring port;
+    bool secure = false;
+    std::atomic<long> addressRefs{1};
+    std::atomic<long> liveRequests{0};
+    std::atomic<long> liveMib{0};
+    std::atomic<long> requestsMade{0};
+
+    std::map<std::pair<int, std::wstring>, HttpAnswer> routes;
+    HttpHandler handler;
+    HRESULT createRequestResult = S_OK;
+    bool createRequestObject = true;
+    bool plainRequests = false;
+    std::vector<HttpExchange> exchanges;
+
+    std::map<std::wstring, OwnedVariant, OidLess> oids;
+    std::map<std::wstring, HRESULT> failures;
+    std::map<std::wstring, std::wstring> nextOverrides;
+    std::map<std::wstring, OwnedVariant> lastSet;
+    HRESULT createMibResult = S_OK;
+    bool createMibObject = true;
+    HRESULT setResult = S_OK;
+    HRESULT nextTooSmallResult = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+    std::vector<MibCall> mibCalls;
+
+    HttpAnswer Answer(const HttpExchange& exchange)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        exchanges.push_back(exchange);
+        auto it = routes.find({exchange.port, exchange.path});
+        if (it != routes.end()) {
+            return it->second;
+        }
+        return handler ? handler(exchange) : HttpAnswer::Status(404);
+    }
+};
+
+namespace {
+
+class FakeResponse : public Kaltrix::HTTPResponse
+{
+public:
+    explicit FakeResponse(HttpAnswer answer) : answer_(std::move(answer)) {}
+    int GetStatusCode() override { return answer_.status; }
+    const wchar_t* GetHeader(const wchar_t* name) override
+    {
+        auto* v = FindHeader(name ? name : L"");
+        return v ? v : L"";
+    }
+    const wchar_t* GetAuthParameter(const wchar_t* name) override
+    {
+        auto it = authParameters_.find(name ? name : L"");
+        return it == authParameters_.end() ? L"" : it->second.c_str();
+    }
+    // Reads name="value" or name=value pairs after the scheme word.
+    HRESULT ParseAuthChallenge(const wchar_t* challenge, DWORD length) override
+    {
+        if (!challenge) {
+            return E_INVALIDARG;
+        }
+        std::wstring text(challenge, length);
+        auto space = text.find(L' ');
+        std::wstring rest = space == std::wstring::npos ? L"" : text.substr(space + 1);
+        size_t pos = 0;
+        while (pos < rest.size()) {
+            auto eq = rest.find(L'=', pos);
+            if (eq == std::wstring::npos) {
+                break;
+            }
+            std::wstring name = rest.substr(pos, eq - pos);
+            name.erase(0, name.find_first_not_of(L" ,"));
+            std::wstring value;
+            size_t next;
+            if (eq + 1 < rest.size() && rest[eq + 1] == L'"') {
+                auto close = rest.find(L'"', eq + 2);
+                value =
+                    rest.substr(eq + 2, close == std::wstring::npos ? std::wstring::npos : close - eq - 2);
+                next = close == std::wstring::npos ? rest.size() : close + 1;
+            } else {
+                auto comma = rest.find(L',', eq + 1);
+                value =
+                    rest.substr(eq + 1, comma == std::wstring::npos ? std::wstring::npos : comma - eq - 1);
+                next = comma == std::wstring::npos ? rest.size() : comma;
+            }
+            authParameters_[name] = value;
+            pos = next + 1;
+        }
+        return S_OK;
+    }
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    DWORD GetBodyLength() override { return static_cast<DWORD>(answer_.body.size()); }
+    const BYTE* GetBody() override
+    {
+        return answer_.noBody ? nullptr : reinterpret_cast<const BYTE*>(answer_.body.c_str());
+    }
+    const wchar_t* FindHeader(const std::wstring& name) override
+    {
+        for (auto& [key, value] : answer_.headers) {
+            if (_wcsicmp(key.c_str(), name.c_str()) == 0) {
+                return value.c_str();
+            }
+        }
+        return nullptr;
+    }
+    HRESULT Reserved2() override { return E_NOTIMPL; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+
+private:
+    HttpAnswer answer_;
+    std::map<std::wstring, std::wstring> authParameters_;
+};
+
+template <class Base> class FakeRequest : public Base
+{
+public:
+    FakeRequest(std::shared_ptr<DeviceState> state, int port, bool extended) : state_(std::move(state))
+    {
+        exchange_.port = port;
+        exchange_.extended = extended;
+        ++state_->liveRequests;
+        ++state_->requestsMade;
+    }
+    ~FakeRequest() override { --state_->liveRequests; }
+
+    long AddRef() override { return ++refs_; }
+    long AddRefAlias() override { return AddRef(); }
+    long Dispose() override
+    {
+        long n = --refs_;
+        if (n == 0) {
+            delete this;
+        }
+        return n;
+    }
+    long DisposeAlias() override { return Dispose(); }
+
+    void SetPath(const wchar_t* path) override { exchange_.path = path ? path : L""; }
+    void SetUserName(const wchar_t* name) override
+    {
+        exchange_.userName = name ? name : L"";
+        exchange_.userNameSet = true;
+    }
+    void SetPassword(const wchar_t* password) override
+    {
+        exchange_.password = password ? password : L"";
+        exchange_.passwordSet = true;
+    }
+    HRESULT SetVerb(const wchar_t* verb) override
+    {
+        exchange_.verb = verb ? verb : L"";
+        return S_OK;
+    }
+    void AddHeader(const wchar_t* name, const wchar_t* value) override
+    {
+        exchange_.headers.emplace_back(name ? name : L"", value ? value : L"");
+    }
+    void SetContentType(const wchar_t* type) override { exchange_.contentType = type ? type : L""; }
+    // The body is only borrowed: it is read when the exchange is performed.
+    void SetBody(const BYTE* data, DWORD length) override
+    {
+        body_ = data;
+        bodyLength_ = length;
+    }
+    HRESULT GetResponse(Kaltrix::HTTPResponse** response) override
+    {
+        if (!response) {
+            return E_POINTER;
+        }
+        *response = nullptr;
+        if (body_) {
+            exchange_.body.assign(reinterpret_cast<const char*>(body_), bodyLength_);
+        }
+        HttpAnswer answer = state_->Answer(exchange_);
+        transportError_ = answer.transportError;
+        winError_ = answer.winError;
+        if (FAILED(answer.result) || answer.noResponse) {
+            return answer.result;
+        }
+        response_ = std::make_unique<FakeResponse>(std::move(answer));
+        *response = response_.get();
+        return S_OK;
+    }
+    HRESULT BeginRequest(HANDLE) override
+    {
+        exchange_.streamed = true;
+        return S_OK;
+    }
+    HRESULT WriteData(const BYTE* data, DWORD length, HANDLE) override
+    {
+        exchange_.pieces.emplace_back(reinterpret_cast<const char*>(data), length);
+        exchange_.body.append(reinterpret_cast<const char*>(data), length);
+        return S_OK;
+    }
+    void SetCertSecIgnoreFlags(DWORD flags) override { exchange_.certIgnoreFlags = flags; }
+    DWORD GetTransportError() override { return transportError_; }
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    DWORD GetWinErrorCode() override { return winError_; }
+    HRESULT Reserved2() override { return E_NOTIMPL; }
+    void SetAuthScheme(int scheme) override { exchange_.authScheme = scheme; }
+    void SetBearerToken(const wchar_t* token) override { exchange_.bearerToken = token ? token : L""; }
+    HRESULT GetDeviceCertificateWarnings(DWORD*, DWORD, DWORD* count) override
+    {
+        if (count) {
+            *count = 0;
+        }
+        return S_OK;
+    }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT GetDeviceCertificateChainContext(PCCERT_CHAIN_CONTEXT* chain) override
+    {
+        if (chain) {
+            *chain = nullptr;
+        }
+        return E_NOTIMPL;
+    }
+    DWORD GetCertSecIgnoreFlags() override { return exchange_.certIgnoreFlags; }
+    void ReleaseDeviceCertificateChain() override {}
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+
+protected:
+    std::shared_ptr<DeviceState> state_;
+    HttpExchange exchange_;
+
+private:
+    std::atomic<long> refs_{1};
+    const BYTE* body_ = nullptr;
+    DWORD bodyLength_ = 0;
+    DWORD transportError_ = 0;
+    DWORD winError_ = 0;
+    std::unique_ptr<FakeResponse> response_;
+};
+
+class FakeRequestEx : public FakeRequest<Kaltrix::TarnHTTPRequestEx>
+{
+public:
+    using FakeRequest::FakeRequest;
+    HRESULT SendRequestData(const BYTE* data, DWORD length) override
+    {
+        exchange_.body.assign(reinterpret_cast<const char*>(data), length);
+        return S_OK;
+    }
+};
+
+class FakeMib : public Kaltrix::MIBConnection
+{
+public:
+    explicit FakeMib(std::shared_ptr<DeviceState> state) : state_(std::move(state)) { ++state_->liveMib; }
+    ~FakeMib() override { --state_->liveMib; }
+
+    long AddRef() override { return ++refs_; }
+    long AddRefAlias() override { return AddRef(); }
+    long Dispose() override
+    {
+        long n = --refs_;
+        if (n == 0) {
+            delete this;
+        }
+        return n;
+    }
+    long DisposeAlias() override { return Dispose(); }
+
+    HRESULT GetValue(const wchar_t* oid, VARIANT* value) override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        Record(L"get", oid);
+        return Read(oid, value);
+    }
+    HRESULT GetMultipleValues(const wchar_t* const* oids, VARIANT* values, DWORD count) override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        MibCall call;
+        call.op = L"multi";
+        for (DWORD i = 0; i < count; ++i) {
+            call.oids.emplace_back(oids[i] ? oids[i] : L"");
+        }
+        state_->mibCalls.push_back(call);
+        for (DWORD i = 0; i < count; ++i) {
+            HRESULT hr = Read(oids[i], &values[i]);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+        return S_OK;
+    }
+    HRESULT GetNextOidAndValue(const wchar_t* oid, wchar_t* next, DWORD size, VARIANT* value) override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        Record(L"next", oid);
+        state_->mibCalls.back().nextOidSize = size;
+        std::wstring from = oid ? oid : L"";
+        if (auto f = state_->failures.find(from); f != state_->failures.end()) {
+            return f->second;
+        }
+        std::wstring found;
+        if (auto o = state_->nextOverrides.find(from); o != state_->nextOverrides.end()) {
+            found = o->second;
+        } else {
+            auto it = state_->oids.upper_bound(from);
+            if (it == state_->oids.end()) {
+                return E_FAIL; // end of the MIB view
+            }
+            found = it->first;
+        }
+        if (found.size() + 1 > size) {
+            return state_->nextTooSmallResult;
+        }
+        wcscpy_s(next, size, found.c_str());
+        return Read(found.c_str(), value);
+    }
+    HRESULT SetValue(const wchar_t* oid, VARIANT value) override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        MibCall call;
+        call.op = L"set";
+        call.oid = oid ? oid : L"";
+        call.valueType = value.vt;
+        call.intValue = (value.vt == VT_I4 || value.vt == VT_INT) ? value.lVal : 0;
+        state_->mibCalls.push_back(call);
+        if (auto f = state_->failures.find(call.oid); f != state_->failures.end()) {
+            return f->second;
+        }
+        if (SUCCEEDED(state_->setResult)) {
+            state_->lastSet[call.oid] = OwnedVariant(value);
+        }
+        return state_->setResult;
+    }
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    HRESULT Reserved2() override { return E_NOTIMPL; }
+
+private:
+    void Record(const wchar_t* op, const wchar_t* oid)
+    {
+        MibCall call;
+        call.op = op;
+        call.oid = oid ? oid : L"";
+        state_->mibCalls.push_back(call);
+    }
+    HRESULT Read(const wchar_t* oid, VARIANT* value)
+    {
+        std::wstring key = oid ? oid : L"";
+        if (auto f = state_->failures.find(key); f != state_->failures.end()) {
+            return f->second;
+        }
+        auto it = state_->oids.find(key);
+        if (it == state_->oids.end()) {
+            return E_FAIL; // noSuchName
+        }
+        return VariantCopy(value, &it->second.v);
+    }
+
+    std::shared_ptr<DeviceState> state_;
+    std::atomic<long> refs_{1};
+};
+
+template <class Base> class FakeAddress : public Base
+{
+public:
+    explicit FakeAddress(std::shared_ptr<DeviceState> state) : state_(std::move(state)) {}
+
+    long AddRef() override { return ++state_->addressRefs; }
+    long AddRefAlias() override { return AddRef(); }
+    long Dispose() override
+    {
+        long n = --state_->addressRefs;
+        if (n == 0) {
+            delete this;
+        }
+        return n;
+    }
+    long DisposeAlias() override { return Dispose(); }
+
+    const wchar_t* GetAddress() override { return state_->address.c_str(); }
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    HRESULT Reserved2() override { return E_NOTIMPL; }
+    HRESULT CreateHTTPRequest(Kaltrix::HTTPRequest** request, int port) override
+    {
+        return MakeRequest(request, port, false);
+    }
+    HRESULT CreateHTTPRequestEx(Kaltrix::HTTPRequest** request, int port) override
+    {
+        return MakeRequest(request, port, true);
+    }
+    HRESULT CreateMIBConnection(Kaltrix::MIBConnection** connection) override
+    {
+        if (!connection) {
+            return E_POINTER;
+        }
+        *connection = nullptr;
+        std::lock_guard<std::mutex> hold(state_->lock);
+        if (SUCCEEDED(state_->createMibResult) && state_->createMibObject) {
+            *connection = new FakeMib(state_);
+        }
+        return state_->createMibResult;
+    }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    void SetPort(const wchar_t* port) override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        state_->port = port ? port : L"";
+    }
+    const wchar_t* GetPort() override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        return state_->port.c_str();
+    }
+    void SetSecure(bool secure) override { state_->secure = secure; }
+    bool IsSecure() override { return state_->secure; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+
+private:
+    HRESULT MakeRequest(Kaltrix::HTTPRequest** request, int port, bool extended)
+    {
+        if (!request) {
+            return E_POINTER;
+        }
+        *request = nullptr;
+        std::lock_guard<std::mutex> hold(state_->lock);
+        if (SUCCEEDED(state_->createRequestResult) && state_->createRequestObject) {
+            if (state_->plainRequests) {
+                *request = new FakeRequest<Kaltrix::HTTPRequest>(state_, port, extended);
+            } else {
+                *request = new FakeRequestEx(state_, port, extended);
+            }
+        }
+        return state_->createRequestResult;
+    }
+
+    std::shared_ptr<DeviceState> state_;
+};
+
+} // namespace
+
+FakeDevice::FakeDevice(std::wstring address, bool netAddress) : state_(std::make_shared<DeviceState>())
+{
+    state_->address = std::move(address);
+    if (netAddress) {
+        auto* net = new FakeAddress<Kaltrix::TarnNetAddress>(state_);
+        net->bWebServicePortAvailable = TRUE;
+        net_ = net;
+        address_ = net;
+    } else {
+        address_ = new FakeAddress<Kaltrix::Address>(state_);
+    }
+}
+
+FakeDevice::~FakeDevice()
+{
+    address_->Dispose();
+}
+
+Kaltrix::Address* FakeDevice::Address() const
+{
+    return address_;
+}
+
+Kaltrix::TarnNetAddress* FakeDevice::NetAddress() const
+{
+    return net_;
+}
+
+void FakeDevice::Serve(int port, const std::wstring& path, HttpAnswer answer)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->routes[{port, path}] = std::move(answer);
+}
+
+void FakeDevice::SetHandler(HttpHandler handler)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->handler = std::move(handler);
+}
+
+void FakeDevice::SetCreateRequestResult(HRESULT result, bool withObject)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->createRequestResult = result;
+    state_->createRequestObject = withObject;
+}
+
+void FakeDevice::SetPlainRequests(bool plain)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->plainRequests = plain;
+}
+
+std::vector<HttpExchange> FakeDevice::Exchanges() const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->exchanges;
+}
+
+void FakeDevice::ClearExchanges()
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->exchanges.clear();
+}
+
+void FakeDevice::SetOid(const std::wstring& oid, const VARIANT& value)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->oids[oid] = OwnedVariant(value);
+}
+
+void FakeDevice::SetOidText(const std::wstring& oid, const std::wstring& text)
+{
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    SetOid(oid, v);
+    VariantClear(&v);
+}
+
+void FakeDevice::SetOidInt(const std::wstring& oid, long value)
+{
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    SetOid(oid, v);
+}
+
+void FakeDevice::RemoveOid(const std::wstring& oid)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->oids.erase(oid);
+}
+
+void FakeDevice::FailOid(const std::wstring& oid, HRESULT result)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->failures[oid] = result;
+}
+
+void FakeDevice::SetNextOf(const std::wstring& oid, const std::wstring& next)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->nextOverrides[oid] = next;
+}
+
+void FakeDevice::SetCreateMibResult(HRESULT result, bool withObject)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->createMibResult = result;
+    state_->createMibObject = withObject;
+}
+
+void FakeDevice::SetSetResult(HRESULT result)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->setResult = result;
+}
+
+void FakeDevice::SetNextTooSmallResult(HRESULT result)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->nextTooSmallResult = result;
+}
+
+std::vector<MibCall> FakeDevice::MibCalls() const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->mibCalls;
+}
+
+bool FakeDevice::LastSet(const std::wstring& oid, VARIANT* value) const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    auto it = state_->lastSet.find(oid);
+    if (it == state_->lastSet.end()) {
+        return false;
+    }
+    VariantInit(value);
+    VariantCopy(value, &it->second.v);
+    return true;
+}
+
+long FakeDevice::AddressReferences() const
+{
+    return state_->addressRefs;
+}
+
+long FakeDevice::LiveRequests() const
+{
+    return state_->liveRequests;
+}
+
+long FakeDevice::LiveMibConnections() const
+{
+    return state_->liveMib;
+}
+
+long FakeDevice::RequestsMade() const
+{
+    return state_->requestsMade;
+}
+
+} // namespace FakeHost
+
+#pragma pop_macro("SetPort")
