@@ -1,13 +1,12 @@
 #include "src/DataModel/IPPOperations.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/DataModel/ComError.h"
 #include "src/Win32/SafeArray.h"
-#include "src/Win32/VariantCopy.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/JoinedValuePath.h"
-#include <comdef.h>
 #include <new>
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 
@@ -30,16 +29,14 @@ Win32::Variant Adopt(VARIANT* value)
 
 // A copy of one byte-array entry into value, or onto the end of the bytes that value holds. The
 // map keeps its entry, so the next lookup finds it too.
-void CollectBytes(const VARIANT& entry, VARIANT* value)
+void CollectBytes(const IPPResponseValueMap::Value& entry, VARIANT* value)
 {
+    Win32::Variant copy = entry.ToVariant();
     if (value->vt != VT_EMPTY) {
-        IPPOperations::AppendByteArray(value, const_cast<VARIANT*>(&entry));
+        IPPOperations::AppendByteArray(value, copy.Get());
         return;
     }
-    const HRESULT copied = Win32::CopyVariant(value, &entry);
-    if (FAILED(copied)) {
-        throw _com_error(copied);
-    }
+    *value = copy.Detach();
 }
 
 } // namespace
@@ -53,15 +50,20 @@ bool IPPOperations::GetValueFromIPPMap(BSTR name, VARIANT* value)
     const std::wstring wideName(name, SysStringLen(name));
     const std::string key(Wire::LookupKey(Win32::BstrToUtf8(name)));
     std::wstring joined;
-    const auto range = responseValues.equal_range(key);
-    for (lookupCursor = range.first; lookupCursor != range.second; ++lookupCursor) {
-        const VARIANT& entry = *lookupCursor->second.Get();
-        if (entry.vt == VT_BSTR) {
-            joined.append(entry.bstrVal, SysStringLen(entry.bstrVal)).push_back(L',');
-        } else if (entry.vt == (VT_ARRAY | VT_UI1)) {
+    std::size_t length = 0;
+    responseValues.ForEachValue(key, [&](const IPPResponseValueMap::Value& entry) {
+        length += entry.IsText() ? entry.Text().size() + 1 : 0;
+    });
+    joined.reserve(length);
+    lookupCursor = 0;
+    responseValues.ForEachValue(key, [&](const IPPResponseValueMap::Value& entry) {
+        ++lookupCursor;
+        if (entry.IsText()) {
+            joined.append(entry.Text()).push_back(L',');
+        } else {
             CollectBytes(entry, value);
         }
-    }
+    });
     if (joined.empty()) {
         return true;
     }
@@ -72,7 +74,7 @@ bool IPPOperations::GetValueFromIPPMap(BSTR name, VARIANT* value)
     // An empty result is an empty text, as an empty printer-location is.
     BSTR text = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
     if (!text) {
-        throw _com_error(E_OUTOFMEMORY);
+        ComError::Raise(E_OUTOFMEMORY);
     }
     Adopt(value);
     value->vt = VT_BSTR;
@@ -88,14 +90,11 @@ HRESULT IPPOperations::GetAllAttributes(IPPAttributeMap* out)
     }
     try {
         out->clear();
-        for (const auto& [name, entry] : responseValues) {
-            Win32::Variant copy;
-            const HRESULT copied = Win32::CopyVariant(copy.Get(), entry.Get());
-            if (FAILED(copied)) {
-                return copied;
-            }
-            out->emplace_hint(out->end(), name, std::move(copy));
-        }
+        responseValues.ForEach([out](std::string_view name, const IPPResponseValueMap::Value& entry) {
+            out->emplace_hint(out->end(), std::string(name), entry.ToVariant());
+        });
+    } catch (const _com_error& error) {
+        return error.Error();
     } catch (const std::exception&) {
         return E_FAIL;
     }
@@ -108,7 +107,7 @@ void IPPOperations::AppendByteArray(VARIANT* target, VARIANT* addition)
     bytes.append(BytesOf(addition));
     Win32::SafeArray joined = Win32::SafeArray::Bytes(bytes);
     if (!joined.Get()) {
-        throw _com_error(E_OUTOFMEMORY);
+        ComError::Raise(E_OUTOFMEMORY);
     }
     Adopt(target);
     target->vt = VT_ARRAY | VT_UI1;
