@@ -43,3 +43,4 @@
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
+#include "Kaltrix/IPPResponseBase.h"
