@@ -40,3 +40,5 @@
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
+
+#include "Kaltrix/IPPResponseBase.h"
