@@ -18,17 +18,17 @@ std::uint32_t BigEndian(std::string_view bytes)
     return value;
 }
 
-bool IsText(IppTag tag)
+bool IsText(Ipp::Tag tag)
 {
     switch (tag) {
-    case IppTag::TextWithoutLanguage:
-    case IppTag::NameWithoutLanguage:
-    case IppTag::Keyword:
-    case IppTag::Uri:
-    case IppTag::UriScheme:
-    case IppTag::Charset:
-    case IppTag::NaturalLanguage:
-    case IppTag::MimeMediaType:
+    case Ipp::Tag::TextWithoutLanguage:
+    case Ipp::Tag::NameWithoutLanguage:
+    case Ipp::Tag::Keyword:
+    case Ipp::Tag::Uri:
+    case Ipp::Tag::UriScheme:
+    case Ipp::Tag::Charset:
+    case Ipp::Tag::NaturalLanguage:
+    case Ipp::Tag::MimeMediaType:
         return true;
     default:
         return false;
@@ -78,24 +78,24 @@ IppStep IppReader::Next(IppValue& value)
         if (!Take(1, tagByte)) {
             return IppStep::EndOfData;
         }
-        const auto tag = static_cast<IppTag>(tagByte[0]);
-        if (tag == IppTag::EndOfAttributes) {
+        const auto tag = static_cast<Ipp::Tag>(tagByte[0]);
+        if (tag == Ipp::Tag::EndOfAttributes) {
             return IppStep::EndOfAttributes;
         }
-        if (tag >= IppTag::FirstValueTag) {
+        if (Ipp::ToByte(tag) >= Ipp::kFirstValueTag) {
             return ReadValue(tag, value);
         }
     }
 }
 
-IppStep IppReader::ReadValue(IppTag tag, IppValue& value)
+IppStep IppReader::ReadValue(Ipp::Tag tag, IppValue& value)
 {
     std::size_t nameLength = 0;
     if (!TakeU16(nameLength) || nameLength > kMaxNameLength) {
         return IppStep::Malformed;
     }
     // A member's name comes as its value; its name-length is expected to be 0 and is not read.
-    if (nameLength != 0 && tag != IppTag::MemberAttrName) {
+    if (nameLength != 0 && tag != Ipp::Tag::MemberAttrName) {
         std::string_view name;
         if (!Take(nameLength, name)) {
             return IppStep::Malformed;
@@ -109,29 +109,29 @@ IppStep IppReader::ReadValue(IppTag tag, IppValue& value)
     value = IppValue{};
     value.tag = tag;
     switch (tag) {
-    case IppTag::Integer:
-    case IppTag::Enum:
+    case Ipp::Tag::Integer:
+    case Ipp::Tag::Enum:
         return ReadFixed(4, IppValueKind::Integer, value);
-    case IppTag::Boolean:
+    case Ipp::Tag::Boolean:
         return ReadFixed(1, IppValueKind::Boolean, value);
-    case IppTag::DateTime:
+    case Ipp::Tag::DateTime:
         return ReadFixed(11, IppValueKind::Skipped, value);
-    case IppTag::Resolution:
+    case Ipp::Tag::Resolution:
         return ReadFixed(9, IppValueKind::Resolution, value);
-    case IppTag::RangeOfInteger:
+    case Ipp::Tag::RangeOfInteger:
         return ReadFixed(8, IppValueKind::Range, value);
-    case IppTag::OctetString:
+    case Ipp::Tag::OctetString:
         return ReadLimited(length, kMaxTextLength, IppValueKind::OctetString, value);
-    case IppTag::MemberAttrName:
+    case Ipp::Tag::MemberAttrName:
         return ReadLimited(length, kMaxTextLength, IppValueKind::MemberName, value);
-    case IppTag::TextWithLanguage:
-    case IppTag::NameWithLanguage:
+    case Ipp::Tag::TextWithLanguage:
+    case Ipp::Tag::NameWithLanguage:
         if (length < kMinLanguageLength) {
             return IppStep::Malformed;
         }
         return ReadLimited(length, kMaxSkipLength, IppValueKind::Skipped, value);
-    case IppTag::BegCollection:
-    case IppTag::EndCollection:
+    case Ipp::Tag::BegCollection:
+    case Ipp::Tag::EndCollection:
         return ReadCollectionTag(length, value);
     default:
         if (IsText(tag)) {
@@ -170,7 +170,7 @@ IppStep IppReader::ReadCollectionTag(std::size_t length, IppValue& value)
     if (length != 0) {
         return IppStep::Malformed;
     }
-    if (value.tag == IppTag::BegCollection) {
+    if (value.tag == Ipp::Tag::BegCollection) {
         if (depth_ == kMaxDepth) {
             return IppStep::Malformed;
         }

@@ -19,7 +19,7 @@
 // fixed sizes and are read at those sizes whatever their value-length says, as printers rely on.
 #pragma once
 
-#include "src/Wire/IppTag.h"
+#include "src/Wire/IppTags.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,7 +50,7 @@ enum class IppValueKind
 
 struct IppValue
 {
-    IppTag tag = IppTag::EndOfAttributes;
+    Ipp::Tag tag = Ipp::Tag::EndOfAttributes;
     IppValueKind kind = IppValueKind::Skipped;
     std::string_view bytes;
     std::int32_t number = 0;
@@ -91,7 +91,7 @@ public:
 private:
     bool Take(std::size_t count, std::string_view& out);
     bool TakeU16(std::size_t& out);
-    IppStep ReadValue(IppTag tag, IppValue& value);
+    IppStep ReadValue(Ipp::Tag tag, IppValue& value);
     IppStep ReadFixed(std::size_t size, IppValueKind kind, IppValue& value);
     IppStep ReadLimited(std::size_t length, std::size_t limit, IppValueKind kind, IppValue& value);
     IppStep ReadCollectionTag(std::size_t length, IppValue& value);

@@ -40,6 +40,9 @@ enum class Tag : std::uint8_t
     MemberAttrName = 0x4A,
 };
 
+// Below this, a tag delimits a group; from it on, a tag starts a value.
+constexpr std::uint8_t kFirstValueTag = 0x10;
+
 constexpr std::uint8_t ToByte(Tag tag)
 {
     return static_cast<std::uint8_t>(tag);
