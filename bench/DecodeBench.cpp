@@ -5,6 +5,7 @@
 //   decode_growth     time per byte to decode and look up a member in a reply with 4,096 collection
 //                     values, over that with 256
 // Prints one "name value" line per figure; a file's figures are named "name:FILE".
+#include "bench/BenchTiming.h"
 #include "logging/Logging.h"
 #include "src/DataModel/IPPOperations.h"
 #include "src/Win32/Bstr.h"
@@ -176,29 +177,10 @@ std::string CollectionsReply(int count)
     return reply.Done();
 }
 
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
-}
-
-// Best of several rounds, in microseconds per call.
+// In microseconds per call.
 template <class Call> double MicrosecondsPerCall(Call call, int calls, int rounds)
 {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        LARGE_INTEGER start;
-        LARGE_INTEGER end;
-        QueryPerformanceCounter(&start);
-        for (int i = 0; i < calls; ++i) {
-            call();
-        }
-        QueryPerformanceCounter(&end);
-        const double each = Seconds(start, end) * 1e6 / calls;
-        best = each < best ? each : best;
-    }
-    return best;
+    return BenchTiming::SecondsPerCall(call, calls, rounds) * 1e6;
 }
 
 int CallsFor(std::size_t bytes)

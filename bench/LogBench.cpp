@@ -1,6 +1,7 @@
 // What logging costs while it is switched off: a nested scope and a log call inside an open
 // outermost scope, and the outermost scope itself, which reads the registry settings.
 // Prints one "name value" line per figure.
+#include "bench/BenchTiming.h"
 #include "logging/Logging.h"
 
 #include <windows.h>
@@ -32,29 +33,10 @@ void (*volatile g_nestedScope)() = &NestedScope;
 void (*volatile g_nestedLog)() = &NestedLog;
 void (*volatile g_outermost)() = &OutermostScope;
 
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
-}
-
-// Best of several rounds, in nanoseconds per call.
+// In nanoseconds per call.
 template <class Call> double NanosecondsPerCall(Call call, int calls, int rounds)
 {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        LARGE_INTEGER start;
-        LARGE_INTEGER end;
-        QueryPerformanceCounter(&start);
-        for (int i = 0; i < calls; ++i) {
-            call();
-        }
-        QueryPerformanceCounter(&end);
-        const double each = Seconds(start, end) * 1e9 / calls;
-        best = each < best ? each : best;
-    }
-    return best;
+    return BenchTiming::SecondsPerCall(call, calls, rounds) * 1e9;
 }
 
 } // namespace
