@@ -203,5 +203,5 @@ public:
 
 } // namespace Kaltrix
 
-// A new request attributes object with one reference.
+// A new request attributes object with one reference; NULL when memory runs out.
 KALTDM32_EXTERN_C Kaltrix::IPPRequestBase* CreateIPPRequest();

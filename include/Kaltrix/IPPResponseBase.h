@@ -54,5 +54,5 @@ public:
 
 } // namespace Kaltrix
 
-// A new, empty response object with one reference.
+// A new, empty response object with one reference; NULL when memory runs out.
 KALTDM32_EXTERN_C Kaltrix::IPPResponseBase* CreateIPPResponse();

@@ -2,7 +2,7 @@
 #include "src/Win32/Handle.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/DataModel/ComError.h"
-#include "src/Win32/SafeArray.h"
+#include "src/DataModel/IPPResponseValueMap.h"
 #include <windows.h>
 #include <cctype>
 
@@ -52,23 +52,10 @@ void IPPCollectionBuilder::SetMember(std::string_view key, bool isText, std::str
 
 Win32::Variant IPPCollectionBuilder::ToVariant(const Member& member) const
 {
-    Win32::Variant value;
-    if (member.isText) {
-        value->bstrVal = SysAllocStringLen(texts_.data() + member.offset, member.length);
-        if (!value->bstrVal) {
-            ComError::Raise(E_OUTOFMEMORY);
-        }
-        value->vt = VT_BSTR;
-        return value;
-    }
-    Win32::SafeArray array =
-        Win32::SafeArray::Bytes(std::string_view(bytes_).substr(member.offset, member.length));
-    if (!array.Get()) {
-        ComError::Raise(E_OUTOFMEMORY);
-    }
-    value->vt = VT_ARRAY | VT_UI1;
-    value->parray = array.Detach();
-    return value;
+    using Value = IPPResponseValueMap::Value;
+    return (member.isText ? Value::OfText(std::wstring_view(texts_).substr(member.offset, member.length))
+                          : Value::OfBytes(std::string_view(bytes_).substr(member.offset, member.length)))
+        .ToVariant();
 }
 
 void IPPCollectionBuilder::CopyTo(const Member& member, VARIANT* out) const

@@ -1,6 +1,7 @@
 #include "src/DataModel/IPPRequestAttributes.h"
 
 #include "logging/Logging.h"
+#include <new>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
@@ -36,8 +37,11 @@ void WritePair(int first, int second, int* firstOut, int* secondOut)
 IPPRequestBase* IPPRequestAttributes::Create()
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::Create");
-    auto* request = new IPPRequestAttributes;
-    request->AddRef();
+    // No exception may reach the host through its C entry point.
+    auto* request = new (std::nothrow) IPPRequestAttributes;
+    if (request) {
+        request->AddRef();
+    }
     return request;
 }
 

@@ -74,13 +74,8 @@ void IPPResponseValueMap::AddBytes(std::string_view key, std::string_view bytes)
 IPPResponseValueMap::Value IPPResponseValueMap::ValueAt(std::uint32_t entry) const
 {
     const Entry& e = entries_[entry];
-    Value value;
-    if (e.isText) {
-        value.text_ = std::wstring_view(texts_).substr(e.offset, e.length);
-    } else {
-        value.bytes_ = std::string_view(bytes_).substr(e.offset, e.length);
-    }
-    return value;
+    return e.isText ? Value::OfText(std::wstring_view(texts_).substr(e.offset, e.length))
+                    : Value::OfBytes(std::string_view(bytes_).substr(e.offset, e.length));
 }
 
 // Distinct names are sorted once; the entries then fall into place by a counting sort, which keeps

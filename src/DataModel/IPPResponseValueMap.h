@@ -24,6 +24,20 @@ public:
     class Value
     {
     public:
+        // Views of a text or of raw bytes, which must outlive the view.
+        static Value OfText(std::wstring_view text)
+        {
+            Value value;
+            value.text_ = text;
+            return value;
+        }
+        static Value OfBytes(std::string_view bytes)
+        {
+            Value value;
+            value.bytes_ = bytes;
+            return value;
+        }
+
         bool IsText() const { return text_.has_value(); }
         // Empty when the value is bytes.
         std::wstring_view Text() const { return text_.value_or(std::wstring_view()); }
@@ -33,7 +47,6 @@ public:
         Win32::Variant ToVariant() const;
 
     private:
-        friend class IPPResponseValueMap;
         std::optional<std::wstring_view> text_;
         std::string_view bytes_;
     };
