@@ -276,6 +276,8 @@ private:
     static DWORD TransportErrorCode(DWORD error);
     // 631, or 443 for a secure exchange with a device not reached on 631.
     int ChoosePort(bool secure);
+    // The resource path in UTF-16, empty when none is set.
+    std::wstring ResourcePathText() const;
     // The resource path and the IPP content type.
     void SetIppContent(HTTPRequest* request);
     // The request object's Bearer token, with authentication scheme 5.

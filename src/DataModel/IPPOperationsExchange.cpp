@@ -31,6 +31,8 @@ constexpr int kLastOperation = 0x4000; // the end of the vendor operations (RFC 
 // The assembled request's length is an int, so the document leaves room for the request area.
 constexpr DWORD kLargestDocument = INT_MAX - Wire::Ipp::kRequestAreaSize;
 
+constexpr const wchar_t* kIppContentType = L"application/ipp";
+
 constexpr std::wstring_view kBearer = L"Bearer";
 // A Bearer challenge's parameters follow the scheme word and one blank.
 constexpr std::size_t kBearerPrefixLength = kBearer.size() + 1;
@@ -105,10 +107,15 @@ int IPPOperations::ChoosePort(bool secure)
     return secure && !onIppPort ? kIppsPort : kIppPort;
 }
 
+std::wstring IPPOperations::ResourcePathText() const
+{
+    return TarnUtils::Utf8ToWide(resourcePath ? resourcePath->c_str() : "");
+}
+
 void IPPOperations::SetIppContent(HTTPRequest* request)
 {
-    request->SetPath(TarnUtils::Utf8ToWide(resourcePath ? resourcePath->c_str() : "").c_str());
-    request->SetContentType(L"application/ipp");
+    request->SetPath(ResourcePathText().c_str());
+    request->SetContentType(kIppContentType);
 }
 
 void IPPOperations::AddBearerToken(IPPRequestBase* request, HTTPRequest* hostRequest)
@@ -286,8 +293,8 @@ HRESULT IPPOperations::SendIPPRequest(IPPDirectRequest* transport, IPPRequestBas
         return E_FAIL;
     }
     transport->SetVerb(L"POST");
-    transport->SetPath(TarnUtils::Utf8ToWide(resourcePath ? resourcePath->c_str() : "").c_str());
-    transport->SetContentType(L"application/ipp");
+    transport->SetPath(ResourcePathText().c_str());
+    transport->SetContentType(kIppContentType);
     transport->SetHostAddress(address->GetAddress());
     transport->SetUserName(NonNull(request->GetUsername()));
     transport->SetPassword(NonNull(request->GetPassword()));
