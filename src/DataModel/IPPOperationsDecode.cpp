@@ -39,28 +39,29 @@ private:
     IPPCollectionBuilder& tree_;
 };
 
+// The body of anything with GetBodyLength and GetBody: 0 or E_FAIL, E_FAIL for NULL.
+template <class Source> HRESULT ParseBodyOf(IPPOperations& operations, Source* source, VARIANT* value)
+{
+    if (!source) {
+        return E_FAIL;
+    }
+    const DWORD length = source->GetBodyLength();
+    const auto* body = reinterpret_cast<const char*>(source->GetBody());
+    return FAILED(operations.ParseIPPContent(body, length, value)) ? E_FAIL : S_OK;
+}
+
 } // namespace
 
 HRESULT IPPOperations::ParseIPPResponse(IPPResponseSource* source, VARIANT* value)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::ParseIPPResponse");
-    if (!source) {
-        return E_FAIL;
-    }
-    const DWORD length = source->GetBodyLength();
-    return FAILED(ParseIPPContent(reinterpret_cast<const char*>(source->GetBody()), length, value)) ? E_FAIL
-                                                                                                    : S_OK;
+    return ParseBodyOf(*this, source, value);
 }
 
 HRESULT IPPOperations::ParseIPPResponse(HTTPResponse* response, VARIANT* value)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::ParseIPPResponse");
-    if (!response) {
-        return E_FAIL;
-    }
-    const DWORD length = response->GetBodyLength();
-    return FAILED(ParseIPPContent(reinterpret_cast<const char*>(response->GetBody()), length, value)) ? E_FAIL
-                                                                                                      : S_OK;
+    return ParseBodyOf(*this, response, value);
 }
 
 HRESULT IPPOperations::ParseIPPContent(const char* body, DWORD length, VARIANT* value)
