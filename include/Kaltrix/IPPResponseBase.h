@@ -13,6 +13,9 @@ struct DestinationStatus
     int imagesCompleted;  // -1: not known
     int transmissionStatus;
 };
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(DestinationStatus) == 12, "the record's layout is part of the binary interface");
+#endif
 
 // Made by CreateIPPResponse with one reference; the host releases it with Dispose. Setters copy
 // what they are given; getters return the object's own copy (NULL when not set), valid until the
