@@ -41,3 +41,4 @@
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
+#include "Kaltrix/IPPResponseBase.h"

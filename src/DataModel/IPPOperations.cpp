@@ -1,6 +1,7 @@
 #include "src/DataModel/IPPOperations.h"
 
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
+#include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/DataModel/IPPOperationsLog.h"
 #include "src/Wire/IppWriter.h"
 

@@ -92,7 +92,15 @@ public:
     HRESULT createRequestResult = S_OK;
     bool createRequestObject = true;
     bool plainRequests = false;
+    HRESULT verbResult = S_OK;
+    HRESULT beginResult = S_OK;
+    DWORD beginWinError = 0;
+    std::size_t failingPiece = SIZE_MAX;
+    HRESULT writeResult = S_OK;
+    DWORD writeWinError = 0;
     std::vector<HttpExchange> exchanges;
+    std::vector<HttpExchange> unanswered;
+    std::vector<std::wstring> parsedChallenges;
 
     std::map<std::wstring, OwnedVariant, OidLess> oids;
     std::map<std::wstring, HRESULT> failures;
@@ -123,7 +131,9 @@ namespace {
 class FakeResponse : public Kaltrix::HTTPResponse
 {
 public:
-    explicit FakeResponse(HttpAnswer answer) : answer_(std::move(answer)) {}
+    FakeResponse(std::shared_ptr<DeviceState> state, HttpAnswer answer)
+        : state_(std::move(state)), answer_(std::move(answer)), authParameters_(answer_.authParameters)
+    {}
     int GetStatusCode() override { return answer_.status; }
     const wchar_t* GetHeader(const wchar_t* name) override
     {
@@ -135,15 +145,20 @@ public:
         auto it = authParameters_.find(name ? name : L"");
         return it == authParameters_.end() ? L"" : it->second.c_str();
     }
-    // Reads name="value" or name=value pairs after the scheme word.
+    // Reads name="value" or name=value pairs, after the scheme word when the text starts with one.
     HRESULT ParseAuthChallenge(const wchar_t* challenge, DWORD length) override
     {
         if (!challenge) {
             return E_INVALIDARG;
         }
         std::wstring text(challenge, length);
+        {
+            std::lock_guard<std::mutex> hold(state_->lock);
+            state_->parsedChallenges.push_back(text);
+        }
         auto space = text.find(L' ');
-        std::wstring rest = space == std::wstring::npos ? L"" : text.substr(space + 1);
+        const bool schemeFirst = text.substr(0, space).find(L'=') == std::wstring::npos;
+        std::wstring rest = !schemeFirst ? text : space == std::wstring::npos ? L"" : text.substr(space + 1);
         size_t pos = 0;
         while (pos < rest.size()) {
             auto eq = rest.find(L'=', pos);
@@ -189,6 +204,7 @@ public:
     HRESULT Reserved3() override { return E_NOTIMPL; }
 
 private:
+    std::shared_ptr<DeviceState> state_;
     HttpAnswer answer_;
     std::map<std::wstring, std::wstring> authParameters_;
 };
@@ -203,7 +219,14 @@ public:
         ++state_->liveRequests;
         ++state_->requestsMade;
     }
-    ~FakeRequest() override { --state_->liveRequests; }
+    ~FakeRequest() override
+    {
+        if (!answered_) {
+            std::lock_guard<std::mutex> hold(state_->lock);
+            state_->unanswered.push_back(exchange_);
+        }
+        --state_->liveRequests;
+    }
 
     long AddRef() override { return ++refs_; }
     long AddRefAlias() override { return AddRef(); }
@@ -217,35 +240,51 @@ public:
     }
     long DisposeAlias() override { return Dispose(); }
 
-    void SetPath(const wchar_t* path) override { exchange_.path = path ? path : L""; }
+    void SetPath(const wchar_t* path) override
+    {
+        Call(L"SetPath");
+        exchange_.path = path ? path : L"";
+    }
     void SetUserName(const wchar_t* name) override
     {
+        Call(L"SetUserName");
         exchange_.userName = name ? name : L"";
         exchange_.userNameSet = true;
     }
     void SetPassword(const wchar_t* password) override
     {
+        Call(L"SetPassword");
         exchange_.password = password ? password : L"";
         exchange_.passwordSet = true;
     }
     HRESULT SetVerb(const wchar_t* verb) override
     {
+        Call(L"SetVerb");
         exchange_.verb = verb ? verb : L"";
-        return S_OK;
+        std::lock_guard<std::mutex> hold(state_->lock);
+        return state_->verbResult;
     }
     void AddHeader(const wchar_t* name, const wchar_t* value) override
     {
+        Call(L"AddHeader");
         exchange_.headers.emplace_back(name ? name : L"", value ? value : L"");
     }
-    void SetContentType(const wchar_t* type) override { exchange_.contentType = type ? type : L""; }
+    void SetContentType(const wchar_t* type) override
+    {
+        Call(L"SetContentType");
+        exchange_.contentType = type ? type : L"";
+    }
     // The body is only borrowed: it is read when the exchange is performed.
     void SetBody(const BYTE* data, DWORD length) override
     {
+        Call(L"SetBody");
         body_ = data;
         bodyLength_ = length;
     }
     HRESULT GetResponse(Kaltrix::HTTPResponse** response) override
     {
+        Call(L"GetResponse");
+        answered_ = true;
         if (!response) {
             return E_POINTER;
         }
@@ -259,28 +298,63 @@ public:
         if (FAILED(answer.result) || answer.noResponse) {
             return answer.result;
         }
-        response_ = std::make_unique<FakeResponse>(std::move(answer));
+        response_ = std::make_unique<FakeResponse>(state_, std::move(answer));
         *response = response_.get();
         return S_OK;
     }
-    HRESULT BeginRequest(HANDLE) override
+    HRESULT BeginRequest(HANDLE event) override
     {
+        Call(L"BeginRequest");
         exchange_.streamed = true;
-        return S_OK;
+        exchange_.events.push_back(event);
+        std::lock_guard<std::mutex> hold(state_->lock);
+        if (FAILED(state_->beginResult)) {
+            winError_ = state_->beginWinError;
+        }
+        return state_->beginResult;
     }
-    HRESULT WriteData(const BYTE* data, DWORD length, HANDLE) override
+    // A piece is read at once, as a host writes it to the network.
+    HRESULT WriteData(const BYTE* data, DWORD length, HANDLE event) override
     {
+        Call(L"WriteData");
+        exchange_.events.push_back(event);
+        const std::size_t piece = exchange_.pieces.size();
         exchange_.pieces.emplace_back(reinterpret_cast<const char*>(data), length);
         exchange_.body.append(reinterpret_cast<const char*>(data), length);
+        std::lock_guard<std::mutex> hold(state_->lock);
+        if (piece == state_->failingPiece) {
+            winError_ = state_->writeWinError;
+            return state_->writeResult;
+        }
         return S_OK;
     }
-    void SetCertSecIgnoreFlags(DWORD flags) override { exchange_.certIgnoreFlags = flags; }
-    DWORD GetTransportError() override { return transportError_; }
+    void SetCertSecIgnoreFlags(DWORD flags) override
+    {
+        Call(L"SetCertSecIgnoreFlags");
+        exchange_.certIgnoreFlags = flags;
+    }
+    DWORD GetTransportError() override
+    {
+        Call(L"GetTransportError");
+        return transportError_;
+    }
     HRESULT Reserved1() override { return E_NOTIMPL; }
-    DWORD GetWinErrorCode() override { return winError_; }
+    DWORD GetWinErrorCode() override
+    {
+        Call(L"GetWinErrorCode");
+        return winError_;
+    }
     HRESULT Reserved2() override { return E_NOTIMPL; }
-    void SetAuthScheme(int scheme) override { exchange_.authScheme = scheme; }
-    void SetBearerToken(const wchar_t* token) override { exchange_.bearerToken = token ? token : L""; }
+    void SetAuthScheme(int scheme) override
+    {
+        Call(L"SetAuthScheme");
+        exchange_.authScheme = scheme;
+    }
+    void SetBearerToken(const wchar_t* token) override
+    {
+        Call(L"SetBearerToken");
+        exchange_.bearerToken = token ? token : L"";
+    }
     HRESULT GetDeviceCertificateWarnings(DWORD*, DWORD, DWORD* count) override
     {
         if (count) {
@@ -303,11 +377,20 @@ public:
     HRESULT Reserved6() override { return E_NOTIMPL; }
 
 protected:
+    void Call(const wchar_t* name) { exchange_.calls.emplace_back(name); }
+    // A body the host only borrows until the exchange.
+    void Borrow(const BYTE* data, DWORD length)
+    {
+        body_ = data;
+        bodyLength_ = length;
+    }
+
     std::shared_ptr<DeviceState> state_;
     HttpExchange exchange_;
 
 private:
     std::atomic<long> refs_{1};
+    bool answered_ = false;
     const BYTE* body_ = nullptr;
     DWORD bodyLength_ = 0;
     DWORD transportError_ = 0;
@@ -319,9 +402,12 @@ class FakeRequestEx : public FakeRequest<Kaltrix::TarnHTTPRequestEx>
 {
 public:
     using FakeRequest::FakeRequest;
+    // Like SetBody, the data is read when the exchange is performed.
     HRESULT SendRequestData(const BYTE* data, DWORD length) override
     {
-        exchange_.body.assign(reinterpret_cast<const char*>(data), length);
+        Call(L"SendRequestData");
+        exchange_.wholeBody = true;
+        Borrow(data, length);
         return S_OK;
     }
 };
@@ -580,16 +666,51 @@ void FakeDevice::SetPlainRequests(bool plain)
     state_->plainRequests = plain;
 }
 
+void FakeDevice::SetVerbResult(HRESULT result)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->verbResult = result;
+}
+
+void FakeDevice::FailBeginRequest(HRESULT result, DWORD winError)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->beginResult = result;
+    state_->beginWinError = winError;
+}
+
+void FakeDevice::FailWriteData(std::size_t piece, HRESULT result, DWORD winError)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->failingPiece = piece;
+    state_->writeResult = result;
+    state_->writeWinError = winError;
+}
+
 std::vector<HttpExchange> FakeDevice::Exchanges() const
 {
     std::lock_guard<std::mutex> hold(state_->lock);
     return state_->exchanges;
 }
 
+std::vector<HttpExchange> FakeDevice::Unanswered() const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->unanswered;
+}
+
+std::vector<std::wstring> FakeDevice::ParsedChallenges() const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->parsedChallenges;
+}
+
 void FakeDevice::ClearExchanges()
 {
     std::lock_guard<std::mutex> hold(state_->lock);
     state_->exchanges.clear();
+    state_->unanswered.clear();
+    state_->parsedChallenges.clear();
 }
 
 void FakeDevice::SetOid(const std::wstring& oid, const VARIANT& value)

@@ -38,9 +38,13 @@ struct HttpExchange
     bool passwordSet = false;
     std::wstring contentType;
     std::vector<std::pair<std::wstring, std::wstring>> headers;
-    std::string body; // SetBody's bytes as they were when GetResponse ran, or the streamed pieces
+    std::string body; // SetBody's or SendRequestData's bytes as they were when GetResponse ran, or the
+                      // streamed pieces
     std::vector<std::string> pieces; // WriteData pieces, in order
     bool streamed = false;           // BeginRequest was called
+    bool wholeBody = false;          // the body came through SendRequestData
+    std::vector<HANDLE> events;      // the event of BeginRequest and of each WriteData, in order
+    std::vector<std::wstring> calls; // the request operations called, by name, in order
     int authScheme = 0;
     std::wstring bearerToken;
     DWORD certIgnoreFlags = 0;
@@ -55,6 +59,9 @@ struct HttpAnswer
     std::string body;
     bool noBody = false; // GetBody returns NULL
     std::map<std::wstring, std::wstring> headers;
+    // Challenge parameters that the host read by itself, answered by GetAuthParameter before (and
+    // beside) any ParseAuthChallenge.
+    std::map<std::wstring, std::wstring> authParameters;
     DWORD transportError = 0;
     DWORD winError = 0;
 
@@ -108,7 +115,17 @@ public:
     // TarnHTTPRequestEx (default) or plain HTTPRequest objects.
     void SetCreateRequestResult(HRESULT result, bool withObject = true);
     void SetPlainRequests(bool plain);
+    // What SetVerb answers (default S_OK).
+    void SetVerbResult(HRESULT result);
+    // Streamed bodies: BeginRequest, or the WriteData of one piece of a request (0 = the first), fails
+    // with result; GetWinErrorCode then answers winError.
+    void FailBeginRequest(HRESULT result, DWORD winError);
+    void FailWriteData(std::size_t piece, HRESULT result, DWORD winError);
     std::vector<HttpExchange> Exchanges() const;
+    // Requests released without an exchange (no GetResponse), as far as they got.
+    std::vector<HttpExchange> Unanswered() const;
+    // The texts handed to ParseAuthChallenge, in order.
+    std::vector<std::wstring> ParsedChallenges() const;
     void ClearExchanges();
 
     // --- SNMP scripting ---

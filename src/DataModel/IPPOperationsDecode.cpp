@@ -1,0 +1,184 @@
+#include "src/DataModel/IPPOperations.h"
+#include "Kaltrix/HTTPResponse.h"
+#include "src/DataModel/IPPCollectionBuilder.h"
+#include "src/DataModel/IPPOperationsLog.h"
+#include "src/DataModel/IPPResponseSource.h"
+#include "src/Win32/Bstr.h"
+#include "src/Win32/SafeArray.h"
+#include "src/Win32/Utf8Text.h"
+#include "src/Wire/IppResponseWalk.h"
+#include <comdef.h>
+#include <cstring>
+#include <new>
+
+IPPOPERATIONS_LOG_FILE();
+
+namespace Kaltrix {
+
+namespace {
+
+Win32::Variant TextValue(std::string_view text)
+{
+    Win32::Variant value;
+    value->bstrVal = Win32::Utf8ToBstr(text);
+    if (!value->bstrVal) {
+        throw std::bad_alloc();
+    }
+    value->vt = VT_BSTR;
+    return value;
+}
+
+Win32::Variant BytesValue(std::string_view bytes)
+{
+    Win32::SafeArray array = Win32::SafeArray::Bytes(bytes);
+    if (!array.Get()) {
+        throw std::bad_alloc();
+    }
+    Win32::Variant value;
+    value->vt = VT_ARRAY | VT_UI1;
+    value->parray = array.Detach();
+    return value;
+}
+
+// Stores what the walk yields: entries into the value map, members into the collection tree.
+class DecodeSink final : public Wire::IppResponseSink
+{
+public:
+    DecodeSink(IPPResponseValueMap& values, IPPCollectionBuilder& tree) : values_(values), tree_(tree) {}
+
+    void OnText(std::string_view key, std::string_view text) override { Add(key, TextValue(text)); }
+    void OnBytes(std::string_view key, std::string_view bytes) override { Add(key, BytesValue(bytes)); }
+    void OnMemberValue(std::string_view member, bool isText, std::string_view value) override
+    {
+        if (tree_.InCollection()) {
+            tree_.SetMember(member, isText ? TextValue(value) : BytesValue(value));
+        }
+    }
+    void OnCollectionBegin(std::string_view name) override
+    {
+        tree_.OnCollectionTag(IPPCollectionBuilder::kBeginTag, name);
+    }
+    void OnCollectionEnd() override { tree_.OnCollectionTag(IPPCollectionBuilder::kEndTag, {}); }
+
+private:
+    // The values of one attribute arrive together, so each goes in right after the one before.
+    void Add(std::string_view key, Win32::Variant value)
+    {
+        if (last_ != values_.end() && last_->first == key) {
+            last_ = values_.emplace_hint(std::next(last_), last_->first, std::move(value));
+        } else {
+            last_ = values_.emplace(std::string(key), std::move(value));
+        }
+    }
+
+    IPPResponseValueMap& values_;
+    IPPCollectionBuilder& tree_;
+    IPPResponseValueMap::iterator last_ = values_.end();
+};
+
+} // namespace
+
+HRESULT IPPOperations::ParseIPPResponse(IPPResponseSource* source, VARIANT* value)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::ParseIPPResponse");
+    if (!source) {
+        return E_FAIL;
+    }
+    const DWORD length = source->GetBodyLength();
+    return FAILED(ParseIPPContent(reinterpret_cast<const char*>(source->GetBody()), length, value)) ? E_FAIL
+                                                                                                    : S_OK;
+}
+
+HRESULT IPPOperations::ParseIPPResponse(HTTPResponse* response, VARIANT* value)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::ParseIPPResponse");
+    if (!response) {
+        return E_FAIL;
+    }
+    const DWORD length = response->GetBodyLength();
+    return FAILED(ParseIPPContent(reinterpret_cast<const char*>(response->GetBody()), length, value)) ? E_FAIL
+                                                                                                      : S_OK;
+}
+
+HRESULT IPPOperations::ParseIPPContent(const char* body, DWORD length, VARIANT* value)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::ParseIPPContent");
+    bytesLeft = length;
+    return ReadResponseData(body, value) == -1 ? E_FAIL : S_OK;
+}
+
+int IPPOperations::ReadResponseData(const char* body, VARIANT* value)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::ReadResponseData");
+    responseValues.clear();
+    if (!body) {
+        return -1;
+    }
+    try {
+        Wire::IppReader reader(body, bytesLeft);
+        Wire::IppHeader header;
+        if (!reader.ReadHeader(header)) {
+            return -1;
+        }
+        responseVersion[0] = header.major;
+        responseVersion[1] = header.minor;
+        statusCode = header.status;
+        requestId = header.requestId;
+        responseValues.emplace("status-code", TextValue(std::to_string(statusCode)));
+        if (statusCode != 0) {
+            TARN_LOG(TarnLogging::LogType::Info, L"IPP status is not success %d", statusCode);
+            // A job operation accepts only success and "not found" (the job is gone).
+            if (jobOperations && statusCode != 0x0404) {
+                return -1;
+            }
+        }
+        collectionBuilder = std::make_unique<IPPCollectionBuilder>();
+        DecodeSink sink(responseValues, *collectionBuilder);
+        const Wire::IppWalkEnd end = Wire::IppResponseWalk(sink).Run(reader);
+        bytesLeft = static_cast<DWORD>(reader.Remaining());
+        switch (end) {
+        case Wire::IppWalkEnd::Malformed:
+            return -1;
+        case Wire::IppWalkEnd::EndOfData:
+            // Printers that leave out the end tag are answered all the same; what they sent of their
+            // collections is kept for diagnosis.
+            collectionBuilder->DumpCollections();
+            return 0;
+        case Wire::IppWalkEnd::EndOfAttributes:
+            break;
+        }
+        if (queryMode == 1) {
+            collectionBuilder->GetValueByPath(queryPath.value_or(""), value);
+            return 0;
+        }
+        if (!attributeName || attributeName->empty()) {
+            return 0;
+        }
+        Win32::Bstr name;
+        *name.Put() = Win32::Utf8ToBstr(*attributeName);
+        if (!name.Get()) {
+            return -1;
+        }
+        return GetValueFromIPPMap(name.Get(), value) ? 0 : -1;
+    } catch (const std::exception&) {
+        return -1;
+    } catch (const _com_error&) {
+        return -1;
+    }
+}
+
+int IPPOperations::CopyContentToBuffer(const char* source, char* destination, int count)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::CopyContentToBuffer");
+    if (count < 1) {
+        return count;
+    }
+    if (bytesLeft == 0 || static_cast<DWORD>(count) > bytesLeft || !source || !destination) {
+        return -1;
+    }
+    std::memcpy(destination, source, static_cast<std::size_t>(count));
+    bytesLeft -= static_cast<DWORD>(count);
+    return count;
+}
+
+} // namespace Kaltrix

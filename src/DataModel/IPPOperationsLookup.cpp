@@ -1,0 +1,118 @@
+#include "src/DataModel/IPPOperations.h"
+#include "src/DataModel/IPPOperationsLog.h"
+#include "src/Win32/SafeArray.h"
+#include "src/Win32/VariantCopy.h"
+#include "src/Win32/Utf8Text.h"
+#include "src/Wire/JoinedValuePath.h"
+#include <comdef.h>
+#include <new>
+
+IPPOPERATIONS_LOG_FILE();
+
+namespace Kaltrix {
+
+namespace {
+
+std::string_view BytesOf(const VARIANT* value)
+{
+    return value && value->vt == (VT_ARRAY | VT_UI1) ? Win32::SafeArray::BytesOf(value->parray)
+                                                     : std::string_view();
+}
+
+// Takes over what the caller's VARIANT held, so that it is released when the owner goes.
+Win32::Variant Adopt(VARIANT* value)
+{
+    Win32::Variant old;
+    *old.Get() = *value;
+    VariantInit(value);
+    return old;
+}
+
+// A copy of one byte-array entry into value, or onto the end of the bytes that value holds. The
+// map keeps its entry, so the next lookup finds it too.
+void CollectBytes(const VARIANT& entry, VARIANT* value)
+{
+    if (value->vt != VT_EMPTY) {
+        IPPOperations::AppendByteArray(value, const_cast<VARIANT*>(&entry));
+        return;
+    }
+    const HRESULT copied = Win32::CopyVariant(value, &entry);
+    if (FAILED(copied)) {
+        throw _com_error(copied);
+    }
+}
+
+} // namespace
+
+bool IPPOperations::GetValueFromIPPMap(BSTR name, VARIANT* value)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::GetValueFromIPPMap");
+    if (!name || SysStringLen(name) == 0 || !value) {
+        return true;
+    }
+    const std::wstring wideName(name, SysStringLen(name));
+    const std::string key(Wire::LookupKey(Win32::BstrToUtf8(name)));
+    std::wstring joined;
+    const auto range = responseValues.equal_range(key);
+    for (lookupCursor = range.first; lookupCursor != range.second; ++lookupCursor) {
+        const VARIANT& entry = *lookupCursor->second.Get();
+        if (entry.vt == VT_BSTR) {
+            joined.append(entry.bstrVal, SysStringLen(entry.bstrVal)).push_back(L',');
+        } else if (entry.vt == (VT_ARRAY | VT_UI1)) {
+            CollectBytes(entry, value);
+        }
+    }
+    if (joined.empty()) {
+        return true;
+    }
+    std::wstring result;
+    if (!Wire::SelectJoinedValue(joined, wideName, result)) {
+        return false;
+    }
+    // An empty result is an empty text, as an empty printer-location is.
+    BSTR text = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
+    if (!text) {
+        throw _com_error(E_OUTOFMEMORY);
+    }
+    Adopt(value);
+    value->vt = VT_BSTR;
+    value->bstrVal = text;
+    return true;
+}
+
+HRESULT IPPOperations::GetAllAttributes(IPPAttributeMap* out)
+{
+    TARN_SCOPE(L"Kaltrix::IPPOperations::GetAllAttributes");
+    if (!out) {
+        return E_FAIL;
+    }
+    try {
+        out->clear();
+        for (const auto& [name, entry] : responseValues) {
+            Win32::Variant copy;
+            const HRESULT copied = Win32::CopyVariant(copy.Get(), entry.Get());
+            if (FAILED(copied)) {
+                return copied;
+            }
+            out->emplace_hint(out->end(), name, std::move(copy));
+        }
+    } catch (const std::exception&) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void IPPOperations::AppendByteArray(VARIANT* target, VARIANT* addition)
+{
+    std::string bytes(BytesOf(target));
+    bytes.append(BytesOf(addition));
+    Win32::SafeArray joined = Win32::SafeArray::Bytes(bytes);
+    if (!joined.Get()) {
+        throw _com_error(E_OUTOFMEMORY);
+    }
+    Adopt(target);
+    target->vt = VT_ARRAY | VT_UI1;
+    target->parray = joined.Detach();
+}
+
+} // namespace Kaltrix

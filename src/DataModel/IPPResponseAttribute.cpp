@@ -1,0 +1,156 @@
+#include "src/DataModel/IPPResponseAttribute.h"
+#include "logging/Logging.h"
+#include <new>
+
+TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
+
+namespace Kaltrix {
+
+IPPResponseAttributes::IPPResponseAttributes()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::IPPResponseAttributes");
+}
+
+IPPResponseAttributes::~IPPResponseAttributes()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::~IPPResponseAttributes");
+}
+
+void IPPResponseAttributes::Store(Text& field, const char* text)
+{
+    field = text ? Text(text) : std::nullopt;
+}
+
+void IPPResponseAttributes::SetSuccess(const char* status)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetSuccess");
+    Store(status_, status);
+}
+
+const char* IPPResponseAttributes::GetSuccessStatus()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetSuccessStatus");
+    return Get(status_);
+}
+
+void IPPResponseAttributes::SetRequestID(const char* requestId)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetRequestID");
+    Store(requestId_, requestId);
+}
+
+const char* IPPResponseAttributes::GetRequestID()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetRequestID");
+    return Get(requestId_);
+}
+
+void IPPResponseAttributes::SetDocumentAccessError(const char* error)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetDocumentAccessError");
+    Store(documentAccessError_, error);
+}
+
+const char* IPPResponseAttributes::GetDocumentAccessError()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetDocumentAccessError");
+    return Get(documentAccessError_);
+}
+
+void IPPResponseAttributes::SetJobURI(const char* uri)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetJobURI");
+    Store(jobUri_, uri);
+}
+
+const char* IPPResponseAttributes::GetJobURI()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetJobURI");
+    return Get(jobUri_);
+}
+
+void IPPResponseAttributes::SetJobID(int id)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetJobID");
+    jobId_ = id;
+}
+
+int IPPResponseAttributes::GetJobID()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetJobID");
+    return jobId_;
+}
+
+void IPPResponseAttributes::SetJobState(const char* state)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetJobState");
+    Store(jobState_, state);
+}
+
+const char* IPPResponseAttributes::GetJobState()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetJobState");
+    return Get(jobState_);
+}
+
+void IPPResponseAttributes::SetJobStateReasons(const char* reasons)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetJobStateReasons");
+    Store(jobStateReasons_, reasons);
+}
+
+const char* IPPResponseAttributes::GetJobStateReasons()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetJobStateReasons");
+    return Get(jobStateReasons_);
+}
+
+void IPPResponseAttributes::SetDestinationStatuses(DestinationStatus* records, const int* count)
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetDestinationStatuses");
+    destinations_.clear();
+    uris_.clear();
+    // A count without records is taken as none.
+    destinationCount_ = count && *count > 0 && records ? *count : 0;
+    if (destinationCount_ == 0) {
+        return;
+    }
+    const auto n = static_cast<std::size_t>(destinationCount_);
+    uris_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        uris_.emplace_back(records[i].destinationUri ? records[i].destinationUri : "");
+    }
+    destinations_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const DestinationStatus& given = records[i];
+        destinations_[i] =
+            given.destinationUri
+                ? DestinationStatus{uris_[i].data(), given.imagesCompleted < 0 ? -1 : given.imagesCompleted,
+                                    given.transmissionStatus}
+                : DestinationStatus{nullptr, -1, 0};
+    }
+}
+
+DestinationStatus* IPPResponseAttributes::GetDestinationStatuses()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetDestinationStatuses");
+    return destinations_.empty() ? nullptr : destinations_.data();
+}
+
+int IPPResponseAttributes::GetNumberOfDestinationStatuses()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::GetNumberOfDestinationStatuses");
+    return destinationCount_;
+}
+
+} // namespace Kaltrix
+
+Kaltrix::IPPResponseBase* CreateIPPResponse()
+{
+    TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::Create");
+    auto* response = new (std::nothrow) Kaltrix::IPPResponseAttributes;
+    if (response) {
+        response->AddRef();
+    }
+    return response;
+}

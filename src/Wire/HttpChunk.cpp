@@ -1,0 +1,39 @@
+#include "src/Wire/HttpChunk.h"
+
+#include <iterator>
+
+namespace Wire::Http {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::uint8_t kCrLf[] = {'\r', '\n'};
+
+std::size_t HexDigitCount(std::uint32_t value)
+{
+    std::size_t digits = 1;
+    while (value >>= 4) {
+        ++digits;
+    }
+    return digits;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Chunk(const std::uint8_t* data, std::uint32_t size)
+{
+    const std::size_t digits = HexDigitCount(size);
+    std::vector<std::uint8_t> chunk;
+    chunk.reserve(digits + sizeof kCrLf + size + sizeof kCrLf);
+    for (std::size_t shift = digits * 4; shift > 0; shift -= 4) {
+        chunk.push_back(static_cast<std::uint8_t>(kHexDigits[(size >> (shift - 4)) & 0xF]));
+    }
+    chunk.insert(chunk.end(), std::begin(kCrLf), std::end(kCrLf));
+    if (size > 0) {
+        chunk.insert(chunk.end(), data, data + size);
+    }
+    chunk.insert(chunk.end(), std::begin(kCrLf), std::end(kCrLf));
+    return chunk;
+}
+
+} // namespace Wire::Http

@@ -1,0 +1,189 @@
+#include "src/Wire/IppReader.h"
+
+namespace Wire {
+
+namespace {
+
+std::string_view CutAtZero(std::string_view bytes)
+{
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+std::uint32_t BigEndian(std::string_view bytes)
+{
+    std::uint32_t value = 0;
+    for (char byte : bytes) {
+        value = (value << 8) | static_cast<std::uint8_t>(byte);
+    }
+    return value;
+}
+
+bool IsText(IppTag tag)
+{
+    switch (tag) {
+    case IppTag::TextWithoutLanguage:
+    case IppTag::NameWithoutLanguage:
+    case IppTag::Keyword:
+    case IppTag::Uri:
+    case IppTag::UriScheme:
+    case IppTag::Charset:
+    case IppTag::NaturalLanguage:
+    case IppTag::MimeMediaType:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IppReader::Take(std::size_t count, std::string_view& out)
+{
+    if (count > left_) {
+        return false;
+    }
+    out = std::string_view(data_, count);
+    data_ += count;
+    left_ -= count;
+    return true;
+}
+
+bool IppReader::TakeU16(std::size_t& out)
+{
+    std::string_view bytes;
+    if (!Take(2, bytes)) {
+        return false;
+    }
+    out = BigEndian(bytes);
+    return true;
+}
+
+bool IppReader::ReadHeader(IppHeader& header)
+{
+    std::string_view bytes;
+    if (!Take(8, bytes) || static_cast<std::uint8_t>(bytes[0]) != 2) {
+        return false;
+    }
+    header.major = static_cast<std::uint8_t>(bytes[0]);
+    header.minor = static_cast<std::uint8_t>(bytes[1]);
+    header.status = static_cast<std::uint16_t>(BigEndian(bytes.substr(2, 2)));
+    header.requestId = static_cast<std::int32_t>(BigEndian(bytes.substr(4, 4)));
+    return true;
+}
+
+IppStep IppReader::Next(IppValue& value)
+{
+    for (;;) {
+        std::string_view tagByte;
+        if (!Take(1, tagByte)) {
+            return IppStep::EndOfData;
+        }
+        const auto tag = static_cast<IppTag>(tagByte[0]);
+        if (tag == IppTag::EndOfAttributes) {
+            return IppStep::EndOfAttributes;
+        }
+        if (tag >= IppTag::FirstValueTag) {
+            return ReadValue(tag, value);
+        }
+    }
+}
+
+IppStep IppReader::ReadValue(IppTag tag, IppValue& value)
+{
+    std::size_t nameLength = 0;
+    if (!TakeU16(nameLength) || nameLength > kMaxNameLength) {
+        return IppStep::Malformed;
+    }
+    // A member's name comes as its value; its name-length is expected to be 0 and is not read.
+    if (nameLength != 0 && tag != IppTag::MemberAttrName) {
+        std::string_view name;
+        if (!Take(nameLength, name)) {
+            return IppStep::Malformed;
+        }
+        name_ = CutAtZero(name);
+    }
+    std::size_t length = 0;
+    if (!TakeU16(length)) {
+        return IppStep::Malformed;
+    }
+    value = IppValue{};
+    value.tag = tag;
+    switch (tag) {
+    case IppTag::Integer:
+    case IppTag::Enum:
+        return ReadFixed(4, IppValueKind::Integer, value);
+    case IppTag::Boolean:
+        return ReadFixed(1, IppValueKind::Boolean, value);
+    case IppTag::DateTime:
+        return ReadFixed(11, IppValueKind::Skipped, value);
+    case IppTag::Resolution:
+        return ReadFixed(9, IppValueKind::Resolution, value);
+    case IppTag::RangeOfInteger:
+        return ReadFixed(8, IppValueKind::Range, value);
+    case IppTag::OctetString:
+        return ReadLimited(length, kMaxTextLength, IppValueKind::OctetString, value);
+    case IppTag::MemberAttrName:
+        return ReadLimited(length, kMaxTextLength, IppValueKind::MemberName, value);
+    case IppTag::TextWithLanguage:
+    case IppTag::NameWithLanguage:
+        if (length < kMinLanguageLength) {
+            return IppStep::Malformed;
+        }
+        return ReadLimited(length, kMaxSkipLength, IppValueKind::Skipped, value);
+    case IppTag::BegCollection:
+    case IppTag::EndCollection:
+        return ReadCollectionTag(length, value);
+    default:
+        if (IsText(tag)) {
+            return ReadLimited(length, kMaxTextLength, IppValueKind::Text, value);
+        }
+        return ReadLimited(length, kMaxSkipLength, IppValueKind::Skipped, value);
+    }
+}
+
+IppStep IppReader::ReadFixed(std::size_t size, IppValueKind kind, IppValue& value)
+{
+    if (!Take(size, value.bytes)) {
+        return IppStep::Malformed;
+    }
+    value.kind = kind;
+    if (kind == IppValueKind::Integer || kind == IppValueKind::Boolean) {
+        value.number = static_cast<std::int32_t>(BigEndian(value.bytes));
+    }
+    return IppStep::Value;
+}
+
+IppStep IppReader::ReadLimited(std::size_t length, std::size_t limit, IppValueKind kind, IppValue& value)
+{
+    if (length > limit || !Take(length, value.bytes)) {
+        return IppStep::Malformed;
+    }
+    value.kind = kind;
+    if (kind != IppValueKind::Skipped) {
+        value.bytes = CutAtZero(value.bytes);
+    }
+    return IppStep::Value;
+}
+
+IppStep IppReader::ReadCollectionTag(std::size_t length, IppValue& value)
+{
+    if (length != 0) {
+        return IppStep::Malformed;
+    }
+    if (value.tag == IppTag::BegCollection) {
+        if (depth_ == kMaxDepth) {
+            return IppStep::Malformed;
+        }
+        ++depth_;
+        value.kind = IppValueKind::BeginCollection;
+        return IppStep::Value;
+    }
+    value.kind = IppValueKind::EndCollection;
+    value.unmatched = depth_ == 0;
+    if (depth_ > 0) {
+        --depth_;
+    }
+    return IppStep::Value;
+}
+
+} // namespace Wire

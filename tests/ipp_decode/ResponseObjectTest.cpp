@@ -1,0 +1,97 @@
+// The response object that hosts make with CreateIPPResponse.
+#include "Kaltrix/IPPResponseBase.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+
+namespace {
+
+struct Released
+{
+    void operator()(Kaltrix::IPPResponseBase* response) const { response->Dispose(); }
+};
+using Response = std::unique_ptr<Kaltrix::IPPResponseBase, Released>;
+
+TEST(ResponseObject, StartsEmpty)
+{
+    Response response(CreateIPPResponse());
+    ASSERT_TRUE(response);
+    for (const char* text :
+         {response->GetSuccessStatus(), response->GetRequestID(), response->GetDocumentAccessError(),
+          response->GetJobURI(), response->GetJobState(), response->GetJobStateReasons()}) {
+        EXPECT_EQ(text, nullptr);
+    }
+    EXPECT_EQ(response->GetJobID(), 0);
+    EXPECT_EQ(response->GetDestinationStatuses(), nullptr);
+    EXPECT_EQ(response->GetNumberOfDestinationStatuses(), 0);
+}
+
+TEST(ResponseObject, SettersCopyAndReplace)
+{
+    Response response(CreateIPPResponse());
+    std::string status = "0";
+    response->SetSuccess(status.c_str());
+    status = "X";
+    EXPECT_STREQ(response->GetSuccessStatus(), "0");
+    response->SetSuccess("1287");
+    EXPECT_STREQ(response->GetSuccessStatus(), "1287");
+    response->SetJobURI("ipp://p/1");
+    response->SetJobURI(nullptr);
+    EXPECT_EQ(response->GetJobURI(), nullptr);
+    response->SetJobID(-3);
+    EXPECT_EQ(response->GetJobID(), -3);
+}
+
+TEST(ResponseObject, DestinationStatusesAreCopiedWithTheirRules)
+{
+    Response response(CreateIPPResponse());
+    std::string longUri = "fax:" + std::string(5000, '7');
+    std::string uri = "fax:123";
+    Kaltrix::DestinationStatus given[] = {
+        {uri.data(), 3, 0}, {nullptr, 5, 7}, {uri.data(), -5, 2}, {longUri.data(), 1, 1}};
+    const int count = 4;
+    response->SetDestinationStatuses(given, &count);
+    uri = "changed";
+    ASSERT_EQ(response->GetNumberOfDestinationStatuses(), 4);
+    const Kaltrix::DestinationStatus* kept = response->GetDestinationStatuses();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept[0].destinationUri, "fax:123");
+    EXPECT_EQ(kept[0].imagesCompleted, 3);
+    EXPECT_EQ(kept[1].destinationUri, nullptr);
+    EXPECT_EQ(kept[1].imagesCompleted, -1);
+    EXPECT_EQ(kept[1].transmissionStatus, 0);
+    EXPECT_EQ(kept[2].imagesCompleted, -1);
+    EXPECT_EQ(kept[2].transmissionStatus, 2);
+    EXPECT_EQ(std::string(kept[3].destinationUri), longUri);
+
+    const int none = 0;
+    response->SetDestinationStatuses(given, &none);
+    EXPECT_EQ(response->GetDestinationStatuses(), nullptr);
+    EXPECT_EQ(response->GetNumberOfDestinationStatuses(), 0);
+    response->SetDestinationStatuses(given, nullptr);
+    EXPECT_EQ(response->GetNumberOfDestinationStatuses(), 0);
+}
+
+TEST(ResponseObject, HostsFindTheCreationFunctionByName)
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    HMODULE library =
+        LoadLibraryW((folder.substr(0, folder.find_last_of(L"\\/")) + L"\\kaltdm32.dll").c_str());
+    ASSERT_NE(library, nullptr);
+    using Create = Kaltrix::IPPResponseBase* (*)();
+    auto create =
+        reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(library, "CreateIPPResponse")));
+    ASSERT_NE(create, nullptr);
+    Kaltrix::IPPResponseBase* response = create();
+    ASSERT_NE(response, nullptr);
+    response->SetJobState("Completed");
+    EXPECT_STREQ(response->GetJobState(), "Completed");
+    EXPECT_EQ(response->AddRef(), 2);
+    EXPECT_EQ(response->Dispose(), 1);
+    EXPECT_EQ(response->DisposeAlias(), 0);
+    FreeLibrary(library);
+}
+
+} // namespace
