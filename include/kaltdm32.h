@@ -35,6 +35,8 @@
 #include "Kaltrix/ICacheProvider.h"
 #include "Kaltrix/IPPRequestBase.h"
 #include "Kaltrix/OIDProvider.h"
+#include "Kaltrix/IPPProvider.h"
+#include "Kaltrix/DeviceX509CertProvider.h"
 
 #include "Kaltrix/IXMLProvider.h"
 #include "Kaltrix/KDXMProvider.h"

@@ -1,10 +1,12 @@
 // Where each virtual operation of the binary interfaces sits in its class's virtual table: a host
 // built against these headers, and the external monitor, rely on the positions, not the names.
 #include "Kaltrix/Address.h"
+#include "Kaltrix/DeviceX509CertProvider.h"
 #include "Kaltrix/HTTPRequest.h"
 #include "Kaltrix/HTTPResponse.h"
 #include "Kaltrix/ICacheProvider.h"
 #include "Kaltrix/IDisposable.h"
+#include "Kaltrix/IPPProvider.h"
 #include "Kaltrix/MIBConnection.h"
 #include "Kaltrix/Notifier.h"
 #include "Kaltrix/Stream.h"
@@ -119,6 +121,26 @@ TEST(InterfaceSlots, OperationsSitAtTheirFixedPlaces)
 
         {"ICacheProvider::GetDataValue", Place(Entry(&ICacheProvider::GetDataValue), c), 1},
         {"ICacheProvider::SetDataValues", Place(Entry(&ICacheProvider::SetDataValues), c), 3},
+
+        {"DeviceX509CertProvider::GetDeviceUUID", Place(Entry(&DeviceX509CertProvider::GetDeviceUUID), c), 1},
+        {"DeviceX509CertProvider::CheckForCertificateAllSecurityWarnings",
+         Place(Entry(&DeviceX509CertProvider::CheckForCertificateAllSecurityWarnings), c), 2},
+        {"DeviceX509CertProvider::GetDeviceCertificate",
+         Place(Entry(&DeviceX509CertProvider::GetDeviceCertificate), c), 3},
+        {"DeviceX509CertProvider::VerifyCertBlobMatching",
+         Place(Entry(&DeviceX509CertProvider::VerifyCertBlobMatching), c), 5},
+        {"DeviceX509CertProvider::GetWinErrorCode", Place(Entry(&DeviceX509CertProvider::GetWinErrorCode), c),
+         8},
+
+        {"IPPProvider::GetValue", Place(Entry(&IPPProvider::GetValue), c), 1},
+        {"IPPProvider::GetPrinterAttributes", Place(Entry(&IPPProvider::GetPrinterAttributes), c), 7},
+        {"IPPProvider::PrintJob", Place(Entry(&IPPProvider::PrintJob), c), 11},
+        {"IPPProvider::GetWinErrorCode", Place(Entry(&IPPProvider::GetWinErrorCode), c), 16},
+        // The parentheses keep argument-dependent lookup away from the attribute map, whose value
+        // type a host does not see.
+        {"IPPProvider::WritePrinterAttributesResponse",
+         Place((Entry)(&IPPProvider::WritePrinterAttributesResponse), c), 18},
+        {"IPPProvider::GetAuthSchemeError", Place(Entry(&IPPProvider::GetAuthSchemeError), c), 21},
 
         // After the three IUnknown and four IDispatch operations.
         {"IExtMonitor::Initialize", Entry(&IExtMonitor::Initialize), 7},

@@ -102,6 +102,22 @@ public:
     std::vector<HttpExchange> unanswered;
     std::vector<std::wstring> parsedChallenges;
 
+    PCCERT_CHAIN_CONTEXT chain = nullptr; // one reference of the device's own
+    HRESULT chainResult = S_OK;
+    DWORD chainWinError = 0;
+    std::vector<DWORD> warnings;
+    HRESULT warningsResult = S_OK;
+    DWORD warningsWinError = 0;
+    DWORD certIgnoreFlags = 0;
+    std::vector<std::wstring> certificateCalls;
+
+    ~DeviceState()
+    {
+        if (chain) {
+            CertFreeCertificateChain(chain);
+        }
+    }
+
     std::map<std::wstring, OwnedVariant, OidLess> oids;
     std::map<std::wstring, HRESULT> failures;
     std::map<std::wstring, std::wstring> nextOverrides;
@@ -216,6 +232,7 @@ public:
     {
         exchange_.port = port;
         exchange_.extended = extended;
+        exchange_.certIgnoreFlags = state_->certIgnoreFlags;
         ++state_->liveRequests;
         ++state_->requestsMade;
     }
@@ -355,23 +372,49 @@ public:
         Call(L"SetBearerToken");
         exchange_.bearerToken = token ? token : L"";
     }
-    HRESULT GetDeviceCertificateWarnings(DWORD*, DWORD, DWORD* count) override
+    HRESULT GetDeviceCertificateWarnings(DWORD* warnings, DWORD capacity, DWORD* count) override
     {
-        if (count) {
-            *count = 0;
+        std::lock_guard<std::mutex> hold(state_->lock);
+        RecordCertificateCall(L"warnings");
+        if (FAILED(state_->warningsResult)) {
+            winError_ = state_->warningsWinError;
+            return state_->warningsResult;
         }
-        return S_OK;
+        const auto& all = state_->warnings;
+        for (DWORD i = 0; warnings && i < capacity && i < all.size(); ++i) {
+            warnings[i] = all[i];
+        }
+        if (count) {
+            *count = static_cast<DWORD>(all.size());
+        }
+        return state_->warningsResult;
     }
     HRESULT Reserved3() override { return E_NOTIMPL; }
     HRESULT GetDeviceCertificateChainContext(PCCERT_CHAIN_CONTEXT* chain) override
     {
-        if (chain) {
-            *chain = nullptr;
+        std::lock_guard<std::mutex> hold(state_->lock);
+        RecordCertificateCall(L"chain");
+        if (!chain) {
+            return E_POINTER;
         }
-        return E_NOTIMPL;
+        if (FAILED(state_->chainResult)) {
+            winError_ = state_->chainWinError;
+            return state_->chainResult;
+        }
+        *chain = state_->chain ? CertDuplicateCertificateChain(state_->chain) : nullptr;
+        return state_->chainResult;
     }
-    DWORD GetCertSecIgnoreFlags() override { return exchange_.certIgnoreFlags; }
-    void ReleaseDeviceCertificateChain() override {}
+    DWORD GetCertSecIgnoreFlags() override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        RecordCertificateCall(L"flags");
+        return exchange_.certIgnoreFlags;
+    }
+    void ReleaseDeviceCertificateChain() override
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        RecordCertificateCall(L"release");
+    }
     HRESULT Reserved4() override { return E_NOTIMPL; }
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
@@ -387,6 +430,12 @@ protected:
 
     std::shared_ptr<DeviceState> state_;
     HttpExchange exchange_;
+
+private:
+    void RecordCertificateCall(const wchar_t* call)
+    {
+        state_->certificateCalls.push_back(std::wstring(call) + L" " + std::to_wstring(exchange_.port));
+    }
 
 private:
     std::atomic<long> refs_{1};
@@ -711,6 +760,43 @@ void FakeDevice::ClearExchanges()
     state_->exchanges.clear();
     state_->unanswered.clear();
     state_->parsedChallenges.clear();
+}
+
+void FakeDevice::SetCertificateChain(PCCERT_CHAIN_CONTEXT chain)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    if (state_->chain) {
+        CertFreeCertificateChain(state_->chain);
+    }
+    state_->chain = chain ? CertDuplicateCertificateChain(chain) : nullptr;
+    state_->chainResult = S_OK;
+}
+
+void FakeDevice::FailCertificateChain(HRESULT result, DWORD winError)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->chainResult = result;
+    state_->chainWinError = winError;
+}
+
+void FakeDevice::SetCertificateWarnings(std::vector<DWORD> warnings, HRESULT result, DWORD winError)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->warnings = std::move(warnings);
+    state_->warningsResult = result;
+    state_->warningsWinError = winError;
+}
+
+void FakeDevice::SetCertIgnoreFlags(DWORD flags)
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    state_->certIgnoreFlags = flags;
+}
+
+std::vector<std::wstring> FakeDevice::CertificateCalls() const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->certificateCalls;
 }
 
 void FakeDevice::SetOid(const std::wstring& oid, const VARIANT& value)

@@ -12,6 +12,7 @@
 #include "Kaltrix/MIBConnection.h"
 #include "Kaltrix/TarnHTTPRequestEx.h"
 #include "Kaltrix/TarnNetAddress.h"
+#include <wincrypt.h>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -127,6 +128,22 @@ public:
     // The texts handed to ParseAuthChallenge, in order.
     std::vector<std::wstring> ParsedChallenges() const;
     void ClearExchanges();
+
+    // --- TLS scripting (what requests answer about the device certificate) ---
+    // The chain that GetDeviceCertificateChainContext hands out, a new reference each time (the
+    // device keeps one of its own until it is replaced or the device goes); NULL hands out NULL.
+    void SetCertificateChain(PCCERT_CHAIN_CONTEXT chain);
+    // Makes GetDeviceCertificateChainContext fail with result, until the next SetCertificateChain;
+    // GetWinErrorCode then gives winError.
+    void FailCertificateChain(HRESULT result, DWORD winError);
+    // The warning codes: up to the caller's capacity are written, and their whole number is
+    // reported as the count. A failed result writes nothing; GetWinErrorCode then gives winError.
+    void SetCertificateWarnings(std::vector<DWORD> warnings, HRESULT result = S_OK, DWORD winError = 0);
+    // What GetCertSecIgnoreFlags of a new request answers before any SetCertSecIgnoreFlags.
+    void SetCertIgnoreFlags(DWORD flags);
+    // The certificate operations that requests received, in order: "chain", "warnings",
+    // "release" or "flags", each followed by the request's port ("chain 443").
+    std::vector<std::wstring> CertificateCalls() const;
 
     // --- SNMP scripting ---
     void SetOid(const std::wstring& oid, const VARIANT& value);

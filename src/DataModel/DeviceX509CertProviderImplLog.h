@@ -1,0 +1,54 @@
+// What the files of DeviceX509CertProviderImpl share: the class's one log source, its failures, and
+// the one place where a failure becomes an operation's result.
+#pragma once
+
+#include "logging/Logging.h"
+#include <windows.h>
+#include <stdexcept>
+#include <string>
+
+namespace Kaltrix::DeviceX509CertProviderImplLog {
+
+// The source that DeviceX509CertProviderImpl.cpp declares; its further files write through it.
+const TarnLogging::CLogSourceFile& Source();
+
+// Log formats of a caught failure; "%s" and "%ls" both take the failure's text.
+inline constexpr wchar_t kFailure[] = L"Exception occured - %s";
+inline constexpr wchar_t kFailureLine[] = L"Exception occured - %s\n";
+inline constexpr wchar_t kFailureWide[] = L"Exception occured - %ls\n";
+
+// A failure of an operation, named by its fixed text.
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(const char* text) : std::runtime_error(text) {}
+    // The text followed by a code in decimal.
+    Failure(const char* text, DWORD code) : std::runtime_error(text + std::to_string(code)) {}
+};
+
+// Runs an operation's body. A failure is logged as an error line with format and becomes E_FAIL;
+// nothing is thrown to the caller.
+template <class Body>
+HRESULT Guarded(TarnLogging::CLogFunction& scope, std::uint32_t line, const wchar_t* format, Body&& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& failure) {
+        const std::string text = failure.what();
+        const std::wstring wide(text.begin(), text.end());
+        TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, wide.c_str());
+        return E_FAIL;
+    }
+}
+
+} // namespace Kaltrix::DeviceX509CertProviderImplLog
+
+// In place of TARN_LOG_FILE in the class's further files.
+#define DEVICE_CERT_PROVIDER_IMPL_LOG_FILE()                                                                 \
+    namespace {                                                                                              \
+    const TarnLogging::CLogSourceFile& tarnLogSource_ = Kaltrix::DeviceX509CertProviderImplLog::Source();    \
+    inline TarnLogging::CLogModule* tarnLogModule_()                                                         \
+    {                                                                                                        \
+        return TarnLogging::g_pKaltrixDM;                                                                    \
+    }                                                                                                        \
+    }
