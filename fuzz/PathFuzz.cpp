@@ -9,7 +9,7 @@
 
 namespace {
 
-using Builder = Wire::CollectionBuilder<std::string>;
+using Builder = Wire::CollectionTree<std::string>;
 
 Builder MakeTree()
 {

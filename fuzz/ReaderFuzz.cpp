@@ -38,7 +38,7 @@ public:
 
     std::map<std::string, std::vector<Value>, std::less<>> entries;
     std::vector<std::string> members;
-    Wire::CollectionBuilder<Value> tree;
+    Wire::CollectionTree<Value> tree;
 
 private:
     std::vector<Value>& Add(std::string_view key)
@@ -81,18 +81,22 @@ std::optional<std::string> TextOf(const Value& value)
 
 void QueryTree(const Recorder& recorder)
 {
-    const auto& roots = recorder.tree.Roots();
+    const auto& tree = recorder.tree;
+    const auto roots = tree.Roots();
     for (std::size_t i = 0; i < roots.size() && i < 16; ++i) {
-        const auto& root = roots[i];
-        for (const auto& [member, value] : root.values) {
-            recorder.tree.Select(root.name + "[" + std::to_string(i) + "]." + member, TextOf);
-            if (value.isText) {
-                recorder.tree.Select(root.name + "[" + member + "=" + value.bytes + "]." + member, TextOf);
+        const std::string name(tree.Name(roots[i]));
+        for (const auto& [member, value] : tree.Values(roots[i])) {
+            tree.Select(name + "[" + std::to_string(i) + "]." + std::string(member), TextOf);
+            if (value->isText) {
+                tree.Select(name + "[" + std::string(member) + "=" + value->bytes + "]." +
+                                std::string(member),
+                            TextOf);
             }
         }
-        for (const auto& nested : root.members) {
-            for (const auto& entry : nested.values) {
-                recorder.tree.Select(root.name + "." + nested.name + "." + entry.first, TextOf);
+        for (const auto nested : tree.Members(roots[i])) {
+            for (const auto& entry : tree.Values(nested)) {
+                tree.Select(name + "." + std::string(tree.Name(nested)) + "." + std::string(entry.first),
+                            TextOf);
             }
         }
     }

@@ -1,40 +1,41 @@
 #include "src/DataModel/IPPCollectionNode.h"
-#include "src/Win32/SafeArray.h"
+#include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/Win32/Utf8Text.h"
-#include "src/Win32/VariantCopy.h"
 
 namespace Kaltrix {
 
-const VARIANT& IPPCollectionNode::GetValue(const std::string& key) const
+std::string_view IPPCollectionNode::GetName() const
 {
-    static const VARIANT empty = {};
-    const auto found = node_.values.find(key);
-    return found == node_.values.end() ? empty : *found->second.Get();
+    return tree_.Tree().Name(node_);
 }
 
-bool IPPCollectionNode::ResolvePath(const std::string& path, VARIANT* out) const
+Win32::Variant IPPCollectionNode::GetValue(std::string_view key) const
 {
-    const Win32::Variant* value = node_.Resolve(path);
-    if (!value || !out) {
-        return value != nullptr;
+    const auto* value = tree_.Tree().FindValue(node_, key);
+    return value ? tree_.ToVariant(*value) : Win32::Variant();
+}
+
+bool IPPCollectionNode::ResolvePath(std::string_view path, VARIANT* out) const
+{
+    const auto* value = tree_.Tree().Resolve(node_, path);
+    if (value && out) {
+        tree_.CopyTo(*value, out);
     }
-    // A failed copy leaves out as the copy left it; the path was found all the same.
-    Win32::CopyVariant(out, value->Get());
-    return true;
+    return value != nullptr;
 }
 
 void IPPCollectionNode::WriteXml(std::string& out) const
 {
-    for (const auto& [name, value] : node_.values) {
-        WriteXmlElement(name, *value.Get(), out);
+    for (const auto& [name, value] : tree_.Tree().Values(node_)) {
+        WriteXmlElement(name, *tree_.ToVariant(*value).Get(), out);
     }
-    for (const auto& member : node_.members) {
-        IPPCollectionNode(member).WriteXml(out);
+    for (const auto member : tree_.Tree().Members(node_)) {
+        IPPCollectionNode(tree_, member).WriteXml(out);
     }
 }
 
 // A diagnostic for people: nothing is escaped.
-void IPPCollectionNode::WriteXmlElement(const std::string& name, const VARIANT& value, std::string& out)
+void IPPCollectionNode::WriteXmlElement(std::string_view name, const VARIANT& value, std::string& out)
 {
     out.append("<").append(name).append(">");
     if (value.vt == VT_BSTR) {

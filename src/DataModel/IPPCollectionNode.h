@@ -3,31 +3,34 @@
 
 #include <windows.h>
 #include "src/Win32/Variant.h"
-#include "src/Wire/CollectionTree.h"
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Kaltrix {
 
-using IPPCollectionTree = Wire::CollectionNode<Win32::Variant>;
+class IPPCollectionBuilder;
 
-// A view of one node of a builder's tree; valid while the builder lives.
+// A view of one node of a builder's tree; valid while the builder lives and decodes nothing new.
 class IPPCollectionNode
 {
 public:
-    explicit IPPCollectionNode(const IPPCollectionTree& node) : node_(node) {}
+    IPPCollectionNode(const IPPCollectionBuilder& tree, std::int32_t node) : tree_(tree), node_(node) {}
 
-    // The node's value for key, or an empty VARIANT.
-    const VARIANT& GetValue(const std::string& key) const;
-    bool HasName(const std::string& name) const { return node_.name == name; }
+    std::string_view GetName() const;
+    // A new VARIANT of the node's value for key; empty for a key the node does not have.
+    Win32::Variant GetValue(std::string_view key) const;
+    bool HasName(std::string_view name) const { return GetName() == name; }
     // Copies the value that the dotted path names into out (releasing what out held). False, with
     // out unchanged, when the path leads nowhere.
-    bool ResolvePath(const std::string& path, VARIANT* out) const;
+    bool ResolvePath(std::string_view path, VARIANT* out) const;
     // The node's values as elements in name order, then those of its nested collections.
     void WriteXml(std::string& out) const;
-    static void WriteXmlElement(const std::string& name, const VARIANT& value, std::string& out);
+    static void WriteXmlElement(std::string_view name, const VARIANT& value, std::string& out);
 
 private:
-    const IPPCollectionTree& node_;
+    const IPPCollectionBuilder& tree_;
+    std::int32_t node_;
 };
 
 } // namespace Kaltrix

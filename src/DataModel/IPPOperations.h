@@ -236,7 +236,8 @@ public:
     int requestId = 0;
     DWORD bytesLeft = 0;
     IPPResponseValueMap responseValues;
-    IPPResponseValueMap::iterator lookupCursor;
+    // Running position of the last lookup among the values of its attribute.
+    std::size_t lookupCursor = 0;
     // 1: the end tag answers through the collection path queryPath; else through the value map.
     int queryMode = 0;
     std::optional<std::string> queryPath;

@@ -4,7 +4,6 @@
 #include "src/DataModel/IPPOperationsLog.h"
 #include "src/DataModel/IPPResponseSource.h"
 #include "src/Win32/Bstr.h"
-#include "src/Win32/SafeArray.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/IppResponseWalk.h"
 #include <comdef.h>
@@ -17,42 +16,17 @@ namespace Kaltrix {
 
 namespace {
 
-Win32::Variant TextValue(std::string_view text)
-{
-    Win32::Variant value;
-    value->bstrVal = Win32::Utf8ToBstr(text);
-    if (!value->bstrVal) {
-        throw std::bad_alloc();
-    }
-    value->vt = VT_BSTR;
-    return value;
-}
-
-Win32::Variant BytesValue(std::string_view bytes)
-{
-    Win32::SafeArray array = Win32::SafeArray::Bytes(bytes);
-    if (!array.Get()) {
-        throw std::bad_alloc();
-    }
-    Win32::Variant value;
-    value->vt = VT_ARRAY | VT_UI1;
-    value->parray = array.Detach();
-    return value;
-}
-
 // Stores what the walk yields: entries into the value map, members into the collection tree.
 class DecodeSink final : public Wire::IppResponseSink
 {
 public:
     DecodeSink(IPPResponseValueMap& values, IPPCollectionBuilder& tree) : values_(values), tree_(tree) {}
 
-    void OnText(std::string_view key, std::string_view text) override { Add(key, TextValue(text)); }
-    void OnBytes(std::string_view key, std::string_view bytes) override { Add(key, BytesValue(bytes)); }
+    void OnText(std::string_view key, std::string_view text) override { values_.AddText(key, text); }
+    void OnBytes(std::string_view key, std::string_view bytes) override { values_.AddBytes(key, bytes); }
     void OnMemberValue(std::string_view member, bool isText, std::string_view value) override
     {
-        if (tree_.InCollection()) {
-            tree_.SetMember(member, isText ? TextValue(value) : BytesValue(value));
-        }
+        tree_.SetMember(member, isText, value);
     }
     void OnCollectionBegin(std::string_view name) override
     {
@@ -61,19 +35,8 @@ public:
     void OnCollectionEnd() override { tree_.OnCollectionTag(IPPCollectionBuilder::kEndTag, {}); }
 
 private:
-    // The values of one attribute arrive together, so each goes in right after the one before.
-    void Add(std::string_view key, Win32::Variant value)
-    {
-        if (last_ != values_.end() && last_->first == key) {
-            last_ = values_.emplace_hint(std::next(last_), last_->first, std::move(value));
-        } else {
-            last_ = values_.emplace(std::string(key), std::move(value));
-        }
-    }
-
     IPPResponseValueMap& values_;
     IPPCollectionBuilder& tree_;
-    IPPResponseValueMap::iterator last_ = values_.end();
 };
 
 } // namespace
@@ -110,7 +73,7 @@ HRESULT IPPOperations::ParseIPPContent(const char* body, DWORD length, VARIANT* 
 int IPPOperations::ReadResponseData(const char* body, VARIANT* value)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::ReadResponseData");
-    responseValues.clear();
+    responseValues.Clear();
     if (!body) {
         return -1;
     }
@@ -124,7 +87,7 @@ int IPPOperations::ReadResponseData(const char* body, VARIANT* value)
         responseVersion[1] = header.minor;
         statusCode = header.status;
         requestId = header.requestId;
-        responseValues.emplace("status-code", TextValue(std::to_string(statusCode)));
+        responseValues.AddText("status-code", std::to_string(statusCode));
         if (statusCode != 0) {
             TARN_LOG(TarnLogging::LogType::Info, L"IPP status is not success %d", statusCode);
             // A job operation accepts only success and "not found" (the job is gone).
@@ -132,7 +95,12 @@ int IPPOperations::ReadResponseData(const char* body, VARIANT* value)
                 return -1;
             }
         }
-        collectionBuilder = std::make_unique<IPPCollectionBuilder>();
+        // The tree of the previous reply gives way; its buffers are kept for this one.
+        if (collectionBuilder) {
+            collectionBuilder->Clear();
+        } else {
+            collectionBuilder = std::make_unique<IPPCollectionBuilder>();
+        }
         DecodeSink sink(responseValues, *collectionBuilder);
         const Wire::IppWalkEnd end = Wire::IppResponseWalk(sink).Run(reader);
         bytesLeft = static_cast<DWORD>(reader.Remaining());

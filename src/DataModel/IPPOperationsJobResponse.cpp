@@ -27,16 +27,18 @@ constexpr std::array<std::pair<int, const char*>, 7> kJobStateWords = {{
     {9, "Completed"},
 }};
 
-std::optional<std::string> TextOf(const Win32::Variant& value)
+std::optional<std::string> TextOf(const IPPResponseValueMap::Value& value)
 {
-    return value->vt == VT_BSTR ? std::optional<std::string>(Win32::BstrToUtf8(value->bstrVal))
-                                : std::nullopt;
+    if (!value.IsText()) {
+        return std::nullopt;
+    }
+    return Win32::WideToUtf8Text(value.Text().data(), value.Text().size());
 }
 
 std::optional<std::string> FirstText(const IPPResponseValueMap& values, const char* name)
 {
-    const auto found = values.find(name);
-    return found == values.end() ? std::nullopt : TextOf(found->second);
+    const auto first = values.First(name);
+    return first ? TextOf(*first) : std::nullopt;
 }
 
 struct DestinationRecord
@@ -103,12 +105,11 @@ private:
 void FillJobStateReasons(const IPPResponseValueMap& values, IPPResponseBase* response)
 {
     std::string reasons;
-    const auto range = values.equal_range("job-state-reasons");
-    for (auto entry = range.first; entry != range.second; ++entry) {
-        if (const auto text = TextOf(entry->second)) {
+    values.ForEachValue("job-state-reasons", [&](const IPPResponseValueMap::Value& entry) {
+        if (const auto text = TextOf(entry)) {
             reasons.append(*text).push_back(',');
         }
-    }
+    });
     if (const std::size_t last = reasons.rfind(','); last != std::string::npos && last != 0) {
         reasons.erase(last);
     }
@@ -120,14 +121,13 @@ void FillJobStateReasons(const IPPResponseValueMap& values, IPPResponseBase* res
 void FillDestinationStatuses(const IPPResponseValueMap& values, IPPResponseBase* response)
 {
     DestinationWalk walk;
-    const auto range = values.equal_range("destination-statuses");
-    for (auto entry = range.first; entry != range.second; ++entry) {
-        if (const auto text = TextOf(entry->second)) {
+    values.ForEachValue("destination-statuses", [&](const IPPResponseValueMap::Value& entry) {
+        if (const auto text = TextOf(entry)) {
             walk.Take(*text);
         } else {
             walk.TakeOther();
         }
-    }
+    });
     std::vector<DestinationRecord> records = walk.Records();
     if (records.empty()) {
         return;

@@ -1,7 +1,6 @@
 #include "src/DataModel/IPPOperations.h"
 #include "src/DataModel/IPPOperationsLog.h"
 #include "src/Win32/SafeArray.h"
-#include "src/Win32/VariantCopy.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/JoinedValuePath.h"
 #include <comdef.h>
@@ -30,16 +29,14 @@ Win32::Variant Adopt(VARIANT* value)
 
 // A copy of one byte-array entry into value, or onto the end of the bytes that value holds. The
 // map keeps its entry, so the next lookup finds it too.
-void CollectBytes(const VARIANT& entry, VARIANT* value)
+void CollectBytes(const IPPResponseValueMap::Value& entry, VARIANT* value)
 {
+    Win32::Variant copy = entry.ToVariant();
     if (value->vt != VT_EMPTY) {
-        IPPOperations::AppendByteArray(value, const_cast<VARIANT*>(&entry));
+        IPPOperations::AppendByteArray(value, copy.Get());
         return;
     }
-    const HRESULT copied = Win32::CopyVariant(value, &entry);
-    if (FAILED(copied)) {
-        throw _com_error(copied);
-    }
+    *value = copy.Detach();
 }
 
 } // namespace
@@ -53,15 +50,20 @@ bool IPPOperations::GetValueFromIPPMap(BSTR name, VARIANT* value)
     const std::wstring wideName(name, SysStringLen(name));
     const std::string key(Wire::LookupKey(Win32::BstrToUtf8(name)));
     std::wstring joined;
-    const auto range = responseValues.equal_range(key);
-    for (lookupCursor = range.first; lookupCursor != range.second; ++lookupCursor) {
-        const VARIANT& entry = *lookupCursor->second.Get();
-        if (entry.vt == VT_BSTR) {
-            joined.append(entry.bstrVal, SysStringLen(entry.bstrVal)).push_back(L',');
-        } else if (entry.vt == (VT_ARRAY | VT_UI1)) {
+    std::size_t length = 0;
+    responseValues.ForEachValue(key, [&](const IPPResponseValueMap::Value& entry) {
+        length += entry.IsText() ? entry.Text().size() + 1 : 0;
+    });
+    joined.reserve(length);
+    lookupCursor = 0;
+    responseValues.ForEachValue(key, [&](const IPPResponseValueMap::Value& entry) {
+        ++lookupCursor;
+        if (entry.IsText()) {
+            joined.append(entry.Text()).push_back(L',');
+        } else {
             CollectBytes(entry, value);
         }
-    }
+    });
     if (joined.empty()) {
         return true;
     }
@@ -88,14 +90,11 @@ HRESULT IPPOperations::GetAllAttributes(IPPAttributeMap* out)
     }
     try {
         out->clear();
-        for (const auto& [name, entry] : responseValues) {
-            Win32::Variant copy;
-            const HRESULT copied = Win32::CopyVariant(copy.Get(), entry.Get());
-            if (FAILED(copied)) {
-                return copied;
-            }
-            out->emplace_hint(out->end(), name, std::move(copy));
-        }
+        responseValues.ForEach([out](std::string_view name, const IPPResponseValueMap::Value& entry) {
+            out->emplace_hint(out->end(), std::string(name), entry.ToVariant());
+        });
+    } catch (const _com_error& error) {
+        return error.Error();
     } catch (const std::exception&) {
         return E_FAIL;
     }

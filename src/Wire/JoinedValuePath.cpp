@@ -88,7 +88,7 @@ void Trim(std::wstring& text)
     }
 }
 
-// Member path of name into joined; false when the path is missing. result stays whole when no set
+// Member path of name into joined; false when the path is missing. The whole text when no set
 // encloses the member.
 bool SelectMember(std::wstring_view joined, std::wstring_view name, std::wstring& result)
 {
@@ -101,6 +101,7 @@ bool SelectMember(std::wstring_view joined, std::wstring_view name, std::wstring
         return false;
     }
     if (!HasEnclosingSet(joined, at)) {
+        result.assign(joined);
         return true;
     }
     const std::wstring leaf = std::wstring(L",").append(name.substr(name.rfind(L'.') + 1)).append(L",");
@@ -128,12 +129,13 @@ std::string_view LookupKey(std::string_view name)
 
 bool SelectJoinedValue(std::wstring_view joined, std::wstring_view name, std::wstring& result)
 {
-    result.assign(joined);
     const std::size_t dot = name.find(L'.');
-    if (joined.substr(0, kStart.size()) == kStart && dot != name.npos && dot != 0) {
-        if (!SelectMember(joined, name, result)) {
+    const bool memberPath = joined.substr(0, kStart.size()) == kStart && dot != name.npos && dot != 0;
+    if (!memberPath || !SelectMember(joined, name, result)) {
+        if (memberPath) {
             return false;
         }
+        result.assign(joined);
     }
     Trim(result);
     return true;

@@ -22,7 +22,7 @@ protected:
 TEST_F(Decoding, HeaderAloneSucceedsWithOnlyTheStatusStored)
 {
     EXPECT_EQ(Decode(ops, Header(0), value.Get()), S_OK);
-    ASSERT_EQ(ops.responseValues.size(), 1u);
+    ASSERT_EQ(ops.responseValues.Size(), 1u);
     EXPECT_EQ(Entries(ops, "status-code"), Entries_{L"0"});
     EXPECT_EQ(value->vt, VT_EMPTY);
     EXPECT_EQ(ops.requestId, 100);
@@ -44,10 +44,10 @@ TEST_F(Decoding, RefusesBodiesThatAreNoIPP2ReplyAndStoresNothing)
     for (const auto& c : cases) {
         ASSERT_EQ(Decode(ops, Header(0)), S_OK);
         EXPECT_EQ(Decode(ops, c.body), E_FAIL) << c.what;
-        EXPECT_TRUE(ops.responseValues.empty()) << c.what;
+        EXPECT_TRUE(ops.responseValues.Empty()) << c.what;
     }
     EXPECT_EQ(ops.ParseIPPContent(nullptr, 10, nullptr), E_FAIL);
-    EXPECT_TRUE(ops.responseValues.empty());
+    EXPECT_TRUE(ops.responseValues.Empty());
 }
 
 TEST_F(Decoding, JobOperationsAcceptOnlySuccessAndNotFound)
@@ -102,14 +102,11 @@ TEST_F(Decoding, StoresEachKindOfValueUnderItsAttribute)
     EXPECT_EQ(Entries(ops, "odd-boolean"), Entries_{L"7"});
     EXPECT_EQ(Entries(ops, "sides-supported"),
               (Entries_{L"one-sided", L"two-sided-long-edge", L"two-sided-short-edge"}));
-    const auto resolution = ops.responseValues.find("printer-resolution-default");
-    ASSERT_NE(resolution, ops.responseValues.end());
-    EXPECT_EQ(ArrayBytes(*resolution->second.Get()), Bytes("\0\0\x02\x58\0\0\x02\x58\x03", 9));
-    EXPECT_EQ(ArrayBytes(*ops.responseValues.find("copies-supported")->second.Get()),
-              Bytes("\0\0\0\x01\0\0\0\x63", 8));
+    EXPECT_EQ(FirstBytes(ops, "printer-resolution-default"), Bytes("\0\0\x02\x58\0\0\x02\x58\x03", 9));
+    EXPECT_EQ(FirstBytes(ops, "copies-supported"), Bytes("\0\0\0\x01\0\0\0\x63", 8));
     for (const char* skipped : {"printer-current-time", "printer-info", "printer-name", "printer-location",
                                 "reserved-43", "extension"}) {
-        EXPECT_EQ(ops.responseValues.count(skipped), 0u) << skipped;
+        EXPECT_EQ(ops.responseValues.Count(skipped), 0u) << skipped;
     }
     EXPECT_EQ(Entries(ops, "printer-make-and-model"), Entries_{L"Model"});
 }
@@ -164,7 +161,7 @@ TEST_F(Decoding, AReplyWithoutEndTagIsAcceptedAndKeepsOnlyCompletedCollections)
     const auto ready = Entries(ops, "media-col-ready");
     EXPECT_EQ(ready, (Entries_{L"IPP_Set_Start", L"COL1", L"media-type", L"plain"}));
     ASSERT_EQ(ops.collectionBuilder->Roots().size(), 1u);
-    EXPECT_EQ(ops.collectionBuilder->Roots()[0].name, "media-col-default");
+    EXPECT_EQ(ops.collectionBuilder->Roots()[0].GetName(), "media-col-default");
     EXPECT_EQ(value->vt, VT_EMPTY);
 }
 
@@ -302,7 +299,7 @@ TEST_F(Decoding, DocumentDataAfterTheEndTagIsNotRead)
 {
     ASSERT_EQ(Decode(ops, Reply(Value(kKeyword, "sides", "one-sided")) + "%PDF-1.7 \xFF\xFF"), S_OK);
     EXPECT_EQ(ops.bytesLeft, 11u);
-    EXPECT_EQ(ops.responseValues.size(), 3u);
+    EXPECT_EQ(ops.responseValues.Size(), 3u);
 }
 
 TEST_F(Decoding, TheEndTagAnswersTheRequestedAttributeOrPath)

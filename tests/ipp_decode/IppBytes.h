@@ -124,13 +124,18 @@ inline Bytes ArrayBytes(const VARIANT& v)
 inline std::vector<std::wstring> Entries(const Kaltrix::IPPOperations& ops, const std::string& name)
 {
     std::vector<std::wstring> texts;
-    const auto range = ops.responseValues.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        const VARIANT& v = *it->second.Get();
-        texts.push_back(v.vt == VT_BSTR ? Text(v)
-                                        : L"<bytes " + std::to_wstring(ArrayBytes(v).size()) + L">");
-    }
+    ops.responseValues.ForEachValue(name, [&](const Kaltrix::IPPResponseValueMap::Value& v) {
+        texts.push_back(v.IsText() ? std::wstring(v.Text())
+                                   : L"<bytes " + std::to_wstring(v.Bytes().size()) + L">");
+    });
     return texts;
+}
+
+// The first value of a name as its VARIANT.
+inline Bytes FirstBytes(const Kaltrix::IPPOperations& ops, const std::string& name)
+{
+    const auto first = ops.responseValues.First(name);
+    return first ? ArrayBytes(*first->ToVariant().Get()) : "<missing>";
 }
 
 inline HRESULT Decode(Kaltrix::IPPOperations& ops, const Bytes& body, VARIANT* value = nullptr)

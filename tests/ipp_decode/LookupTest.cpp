@@ -99,10 +99,8 @@ TEST_F(Lookup, ByteArraysAreCopiedSoASecondLookupFindsThemToo)
         ASSERT_TRUE(ops.GetValueFromIPPMap(name.Get(), value.Get()));
         EXPECT_EQ(ArrayBytes(*value.Get()), both) << round;
     }
-    const auto range = ops.responseValues.equal_range("printer-resolution-supported");
-    for (auto it = range.first; it != range.second; ++it) {
-        EXPECT_EQ(it->second->vt, VT_ARRAY | VT_UI1);
-    }
+    EXPECT_EQ(Entries(ops, "printer-resolution-supported"),
+              (std::vector<std::wstring>{L"<bytes 9>", L"<bytes 9>"}));
 }
 
 TEST_F(Lookup, ANullNameOrValueAnswersTrueWithNothing)
@@ -144,11 +142,11 @@ TEST_F(Lookup, GetAllAttributesCopiesEveryEntryInNameOrderAndLeavesTheMap)
                                                                  {"sides-supported", L"two-sided-long-edge"},
                                                                  {"sides-supported", L"two-sided-short-edge"},
                                                                  {"status-code", L"0"}}));
-    EXPECT_EQ(three.responseValues.size(), 4u);
+    EXPECT_EQ(three.responseValues.Size(), 4u);
 
     Kaltrix::IPPAttributeMap copy;
     ASSERT_EQ(ops.GetAllAttributes(&copy), S_OK);
-    EXPECT_EQ(copy.size(), ops.responseValues.size());
+    EXPECT_EQ(copy.size(), ops.responseValues.Size());
     EXPECT_EQ(ArrayBytes(*copy.find("printer-resolution-supported")->second.Get()).size(), 9u);
 }
 
@@ -157,10 +155,8 @@ TEST_F(Lookup, AppendByteArrayJoinsTwoArrays)
     Kaltrix::IPPOperations two(nullptr);
     ASSERT_EQ(Decode(two, Reply(Value(kRange, "a", U32(1) + U32(2)) + Value(kRange, "b", U32(3) + U32(4)))),
               S_OK);
-    Win32::Variant target;
-    Win32::Variant addition;
-    VariantCopy(target.Get(), two.responseValues.find("a")->second.Get());
-    VariantCopy(addition.Get(), two.responseValues.find("b")->second.Get());
+    Win32::Variant target = two.responseValues.First("a")->ToVariant();
+    Win32::Variant addition = two.responseValues.First("b")->ToVariant();
     Kaltrix::IPPOperations::AppendByteArray(target.Get(), addition.Get());
     EXPECT_EQ(ArrayBytes(*target.Get()), U32(1) + U32(2) + U32(3) + U32(4));
     EXPECT_EQ(ArrayBytes(*addition.Get()), U32(3) + U32(4));
