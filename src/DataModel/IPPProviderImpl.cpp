@@ -20,12 +20,10 @@ IPPPROVIDERIMPL_LOG_FILE();
 namespace Kaltrix {
 
 IPPProviderImpl::IPPProviderImpl(Address* address, IPPOperations* attributeCache)
-    : address(address), attributeCache(attributeCache)
+    : attributeCache(attributeCache)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::IPPProviderImpl");
-    if (address) {
-        address->AddRef();
-    }
+    this->address = TarnUtils::CDisposableRef<Address>::Share(address);
     InitializeCriticalSection(&printStatusLock);
     InitializeCriticalSection(&printerStatusPollLock);
     certFlags = attributeCache ? attributeCache->GetCertificateFlags() : 0;
@@ -38,10 +36,7 @@ IPPProviderImpl::~IPPProviderImpl()
         StopAllThreadsRunning();
         printJobOps.reset();
         sendDocumentOps.reset();
-        if (address) {
-            address->Dispose();
-            address = nullptr;
-        }
+        address.Reset();
         resourceUri.clear();
         printerUri.clear();
         authErrorDescription.reset();

@@ -6,6 +6,7 @@
 #include "Kaltrix/HTTPResponse.h"
 #include "Kaltrix/IPPProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/Win32/Variant.h"
 #include <windows.h>
 #include <memory>
@@ -136,7 +137,7 @@ private:
     HRESULT QueryLive(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
                       const char* resourcePath, DWORD certFlags, int pathQuery, const char* memberPath);
 
-    Address* address;
+    TarnUtils::CDisposableRef<Address> address; // one reference for the provider's life
     std::unique_ptr<IPPOperations> attributeCache;
     std::unique_ptr<IPPOperations> printJobOps;
     std::unique_ptr<IPPOperations> sendDocumentOps;

@@ -110,7 +110,7 @@ HRESULT IPPProviderImpl::QueryLive(const char* name, int jobQuery, VARIANT* valu
                                    const char* memberPath)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::QueryLive");
-    IPPOperations operations(address);
+    IPPOperations operations(address.Get());
     if (*name) {
         operations.SetAttributeName(name);
     }
