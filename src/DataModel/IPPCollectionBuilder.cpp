@@ -1,9 +1,9 @@
 #include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/Win32/Handle.h"
 #include "src/Win32/Utf8Text.h"
+#include "src/DataModel/ComError.h"
 #include "src/Win32/SafeArray.h"
 #include <windows.h>
-#include <comdef.h>
 #include <cctype>
 
 namespace Kaltrix {
@@ -56,7 +56,7 @@ Win32::Variant IPPCollectionBuilder::ToVariant(const Member& member) const
     if (member.isText) {
         value->bstrVal = SysAllocStringLen(texts_.data() + member.offset, member.length);
         if (!value->bstrVal) {
-            throw _com_error(E_OUTOFMEMORY);
+            ComError::Raise(E_OUTOFMEMORY);
         }
         value->vt = VT_BSTR;
         return value;
@@ -64,7 +64,7 @@ Win32::Variant IPPCollectionBuilder::ToVariant(const Member& member) const
     Win32::SafeArray array =
         Win32::SafeArray::Bytes(std::string_view(bytes_).substr(member.offset, member.length));
     if (!array.Get()) {
-        throw _com_error(E_OUTOFMEMORY);
+        ComError::Raise(E_OUTOFMEMORY);
     }
     value->vt = VT_ARRAY | VT_UI1;
     value->parray = array.Detach();

@@ -5,17 +5,12 @@
 #include "src/DataModel/IPPOperationsLog.h"
 #include "src/Wire/IppWriter.h"
 
-namespace Kaltrix {
+TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
-TarnLogging::CLogSourceFile& IPPOperationsLogSource()
+const TarnLogging::CLogSourceFile& Kaltrix::IPPOperationsLog::Source()
 {
-    static TarnLogging::CLogSourceFile source(TARN_WIDEN(__FILE__));
-    return source;
+    return tarnLogSource_;
 }
-
-} // namespace Kaltrix
-
-IPPOPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 

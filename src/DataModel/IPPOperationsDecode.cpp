@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iterator>
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 

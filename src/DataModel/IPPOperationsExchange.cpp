@@ -12,7 +12,7 @@
 #include <cwchar>
 #include <string_view>
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 

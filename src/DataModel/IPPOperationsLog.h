@@ -1,18 +1,19 @@
-// The one log source of IPPOperations, shared by every file that the class spreads over.
+// The one log source of IPPOperations, whose jobs spread over more than one file.
 #pragma once
 
 #include "logging/Logging.h"
 
-namespace Kaltrix {
+namespace Kaltrix::IPPOperationsLog {
 
-TarnLogging::CLogSourceFile& IPPOperationsLogSource();
+// The source that IPPOperations.cpp declares; its further files write through it.
+const TarnLogging::CLogSourceFile& Source();
 
-} // namespace Kaltrix
+} // namespace Kaltrix::IPPOperationsLog
 
-// Written once in each file of IPPOperations, in place of TARN_LOG_FILE.
-#define IPPOPERATIONS_LOG_FILE()                                                                             \
+// In place of TARN_LOG_FILE in the class's further files.
+#define IPP_OPERATIONS_LOG_FILE()                                                                            \
     namespace {                                                                                              \
-    TarnLogging::CLogSourceFile& tarnLogSource_ = Kaltrix::IPPOperationsLogSource();                         \
+    const TarnLogging::CLogSourceFile& tarnLogSource_ = Kaltrix::IPPOperationsLog::Source();                 \
     inline TarnLogging::CLogModule* tarnLogModule_()                                                         \
     {                                                                                                        \
         return TarnLogging::g_pKaltrixDM;                                                                    \

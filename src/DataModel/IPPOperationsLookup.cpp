@@ -1,12 +1,12 @@
 #include "src/DataModel/IPPOperations.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/DataModel/ComError.h"
 #include "src/Win32/SafeArray.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/JoinedValuePath.h"
-#include <comdef.h>
 #include <new>
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 
@@ -74,7 +74,7 @@ bool IPPOperations::GetValueFromIPPMap(BSTR name, VARIANT* value)
     // An empty result is an empty text, as an empty printer-location is.
     BSTR text = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
     if (!text) {
-        throw _com_error(E_OUTOFMEMORY);
+        ComError::Raise(E_OUTOFMEMORY);
     }
     Adopt(value);
     value->vt = VT_BSTR;
@@ -107,7 +107,7 @@ void IPPOperations::AppendByteArray(VARIANT* target, VARIANT* addition)
     bytes.append(BytesOf(addition));
     Win32::SafeArray joined = Win32::SafeArray::Bytes(bytes);
     if (!joined.Get()) {
-        throw _com_error(E_OUTOFMEMORY);
+        ComError::Raise(E_OUTOFMEMORY);
     }
     Adopt(target);
     target->vt = VT_ARRAY | VT_UI1;

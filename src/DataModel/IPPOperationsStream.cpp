@@ -10,7 +10,7 @@
 #include "src/Wire/HttpStatus.h"
 #include "src/Wire/IppTags.h"
 
-IPPOPERATIONS_LOG_FILE();
+IPP_OPERATIONS_LOG_FILE();
 
 namespace Kaltrix {
 

@@ -1,7 +1,7 @@
 #include "src/DataModel/IPPResponseValueMap.h"
+#include "src/DataModel/ComError.h"
 #include "src/Win32/SafeArray.h"
 #include "src/Win32/Utf8Text.h"
-#include <comdef.h>
 #include <algorithm>
 
 namespace Kaltrix {
@@ -12,14 +12,14 @@ Win32::Variant IPPResponseValueMap::Value::ToVariant() const
     if (text_) {
         value->bstrVal = SysAllocStringLen(text_->data(), static_cast<UINT>(text_->size()));
         if (!value->bstrVal) {
-            throw _com_error(E_OUTOFMEMORY);
+            ComError::Raise(E_OUTOFMEMORY);
         }
         value->vt = VT_BSTR;
         return value;
     }
     Win32::SafeArray array = Win32::SafeArray::Bytes(bytes_);
     if (!array.Get()) {
-        throw _com_error(E_OUTOFMEMORY);
+        ComError::Raise(E_OUTOFMEMORY);
     }
     value->vt = VT_ARRAY | VT_UI1;
     value->parray = array.Detach();

@@ -75,6 +75,19 @@ TEST_F(Lookup, AnswersNamesAndMemberPaths)
     }
 }
 
+TEST_F(Lookup, JoinedValuesKeepTheMarkersOfLaterSets)
+{
+    Kaltrix::IPPOperations two(nullptr);
+    ASSERT_EQ(Decode(two, Reply(Begin("media-col-ready") + Member("media-type") +
+                                Value(kKeyword, "", "plain") + EndCol() + Begin() + Member("media-type") +
+                                Value(kKeyword, "", "glossy") + EndCol())),
+              S_OK);
+    Win32::Bstr name(L"media-col-ready");
+    Win32::Variant value;
+    ASSERT_TRUE(two.GetValueFromIPPMap(name.Get(), value.Get()));
+    EXPECT_EQ(Text(*value.Get()), L"COL1,media-type,plain,IPP_Set_Start,COL2,media-type,glossy,IPP_Set_End");
+}
+
 TEST_F(Lookup, AnEmptyTextReadsAsAnEmptyText)
 {
     Win32::Bstr name(L"printer-location");

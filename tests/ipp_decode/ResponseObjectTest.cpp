@@ -2,6 +2,7 @@
 #include "Kaltrix/IPPResponseBase.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -11,6 +12,9 @@ struct Released
     void operator()(Kaltrix::IPPResponseBase* response) const { response->Dispose(); }
 };
 using Response = std::unique_ptr<Kaltrix::IPPResponseBase, Released>;
+
+// The record's layout is part of the binary interface.
+static_assert(sizeof(void*) != 4 || sizeof(Kaltrix::DestinationStatus) == 12);
 
 TEST(ResponseObject, StartsEmpty)
 {
