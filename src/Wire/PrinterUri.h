@@ -13,10 +13,13 @@
 // never one. A bracketed host without a ":" after its "]" has no port, whatever its last group is.
 //
 // Ordinary printer URIs ("ipp" and "ipps", with or without a port) split as the system's URL
-// cracker splits them when asked for scheme, host and path with the query left in the path. Two
-// differences: the cracker reads "ipp://[::1]/ipp/print" as port 1, which is wrong, and it gives
-// "http" and "https" URIs without a port their default port (80, 443); here a port is only ever
-// one that is written.
+// cracker splits them when asked for scheme, host and path with the query left in the path, so
+// SplitUri can stand after or in place of that crack. Where they differ:
+//   - "ipp://[::1]/ipp/print" has no port here; a cracker may read the last group as port 1.
+//   - "http" and "https" URIs without a port get no default port (80, 443) here: a port is only
+//     ever one that is written.
+//   - Refused here, though a cracker may accept them: a port above 65535 (which it may wrap to a
+//     small number), an unbracketed IPv6 host, and a scheme not followed by "//".
 #pragma once
 
 #include <cstdint>

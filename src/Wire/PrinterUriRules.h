@@ -37,7 +37,8 @@ std::string PrinterUriAuthority(std::wstring_view host, std::wstring_view portTe
 // The scheme for secure or plain, the authority, then the resource as it is (normally "/...").
 std::string BuildPrinterUri(std::string_view authority, std::string_view resource, bool secure);
 
-// What the check of a caller's printer URI finds, in the order it looks.
+// What the check of a caller's printer URI finds, in the order it looks. The caller refuses a URI
+// that SplitUri does not split before it comes here.
 enum class PrinterUriCheck
 {
     Ok,

@@ -9,8 +9,9 @@
 //
 // Key and value are the texts between their quotes, escapes left as they stand ("\"" stays two
 // characters); a "\" keeps the character after it from closing the text. A line that holds no
-// entry is passed over, and so is every line inside a "/* ... */" comment; a comment may also
-// stand before an entry on its line. A byte-order mark at the start is skipped.
+// entry is passed over, and so is every line inside a "/* ... */" comment that opens where an entry
+// could start or after an entry; a comment may also stand before an entry on its line. A
+// byte-order mark at the start is skipped.
 #pragma once
 
 #include <string>
