@@ -73,6 +73,28 @@ TEST_F(IppMap, APrintContractDeviceIsNotReadThroughKdxm)
     }
 }
 
+// The registry cache keys an IPP device by its printer-uuid, past its "uuid:".
+TEST_F(IppMap, ARegistryCacheKeysTheDeviceByItsPrinterUuid)
+{
+    RegistryRoot root;
+    device.Serve(631, L"/ipp/printer",
+                 HttpAnswer::Ok(PrinterAttributes(
+                     kModel + IppBytes::Value(IppBytes::kUri, "printer-uuid", "urn:uuid:0a1b-2c3d"))));
+    const std::wstring map =
+        L"<DataMaps><IPPDataMap><DataItem Name=\"Model\" Prefix=\"P\" "
+        L"AttributeID=\"printer-make-and-model\" Command=\"\" JobURI=\"\" LifeSpan=\"600\"/>"
+        L"</IPPDataMap></DataMaps>";
+    {
+        Held<Kaltrix::ICacheProvider> cache(dll_.createRegCache(root.Path().c_str()));
+        Held<Kaltrix::DataCollection> collection;
+        ASSERT_EQ(dll_.fromXml(device.Address(), map.c_str(), collection.Put(), cache.Get()), S_OK);
+        EXPECT_EQ(ReadValue(collection.Get(), L"P:Model").text, L"I-Model");
+    }
+    EXPECT_EQ(root.Subkeys(), std::vector<std::wstring>{L"0a1b-2c3d"});
+    EXPECT_EQ(root.Subkeys(L"0a1b-2c3d"), std::vector<std::wstring>{L"IPP"});
+    EXPECT_EQ(root.Value(L"0a1b-2c3d\\IPP", L"P:Model"), L"I-Model");
+}
+
 // An IPP map with its resource, items of each kind, and what the device answers for them.
 std::wstring IppDataMap(const std::wstring& params)
 {
