@@ -72,4 +72,42 @@ public:
     virtual int GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* length) = 0;
 };
 
+// ---- Creation. Each function returns a provider holding one reference for the caller, or NULL with
+// the thread's last error saying why:
+//   87 (ERROR_INVALID_PARAMETER)        a URI of the wrong scheme, a NULL address or URI given to a URI
+//                                       function, a URI that cannot be split
+//   0x20000001                          the device accepts TCP connections on port 80 but not on 631
+//   0x20000002                          the device accepts neither, or its address is no IP literal
+//                                       (names are never resolved)
+//   0x20000003                          an empty URI, or a path shorter than 4 characters
+//   0x20000004                          a URI without a path
+//   0x20000009                          a URI function's printer answered HTTP 400, 404 or 405
+//   an HTTP status or transport error   the Get-Printer-Attributes exchange failed otherwise
+// A NULL address or resource given to CreateIPPProvider or CreateIPPProvider2 leaves the last error
+// as it was. Creation probes the device with up to two blocking TCP connects (631, then 80), except
+// for a USB port name, then makes one Get-Printer-Attributes exchange through the address on the
+// caller's thread, and picks the printer's own URI from its "printer-uri-supported" list: a secure
+// provider only ever takes an "ipps" URI from it, else keeps the URI it built. The address's port text
+// may change: the URI functions set it to the URI's port (empty when the URI has none), and a secure
+// creation whose port matches no "ipps" URI of the printer's sets it to that URI's port ("631" when
+// it has none).
+//
+// resource is an HTTP path such as "/ipp/print", or a whole "ipp://" or "ipps://" URI that is then sent
+// as the printer URI. The creation is secure when the address already is; its certificate flags are
+// then 0x803100 (accept a certificate outside its validity, with another name or of an unknown
+// authority: printers sign their own, and hosts pin them through the certificate provider).
+// language and requestedAttributes are 8-bit texts such as "en" and "all".
+KALTDM32_EXTERN_C IPPProvider* CreateIPPProvider(Address* address, const char* resource);
+KALTDM32_EXTERN_C IPPProvider* CreateIPPProvider2(Address* address, const char* resource,
+                                                  const char* language, const char* requestedAttributes);
+// From an "ipp" URI. Of the URI only the scheme, the port and the path count: the device is the one of
+// the address.
+KALTDM32_EXTERN_C IPPProvider* CreateIPPPrintProvider(Address* address, const wchar_t* uri);
+KALTDM32_EXTERN_C IPPProvider* CreateIPPFaxProvider(Address* address, const wchar_t* uri);
+// From an "ipps" URI, with the certificate-error flags that the host's requests are given.
+KALTDM32_EXTERN_C IPPProvider* CreateSecureIPPPrintProvider(Address* address, const wchar_t* uri,
+                                                            DWORD certFlags);
+KALTDM32_EXTERN_C IPPProvider* CreateSecureIPPFaxProvider(Address* address, const wchar_t* uri,
+                                                          DWORD certFlags);
+
 } // namespace Kaltrix

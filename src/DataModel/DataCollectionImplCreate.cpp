@@ -4,11 +4,15 @@
 
 #include "Kaltrix/DataMapSpec.h"
 #include "Kaltrix/DataMapSpecCollection.h"
+#include "Kaltrix/IPPDataItemSpec.h"
 #include "Kaltrix/TarnNetAddress.h"
 #include "logging/Logging.h"
 #include "src/DataModel/SharedLogSource.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/DeviceOids.h"
+#include "src/DataModel/IPPDataMapper.h"
+#include "src/DataModel/IPPProviderImpl.h"
 #include "src/DataModel/KDXMProviderImpl.h"
 #include "src/DataModel/OIDDataMapper.h"
 #include "src/DataModel/OIDProviderImpl.h"
@@ -112,11 +116,34 @@ bool WebServicePortClosed(Address& address, TarnLogging::CLogFunction& tarnScope
     return true;
 }
 
+constexpr const char* kIppPrinterResource = "/ipp/printer";
+
+// An IPP print provider for the resource, holding one reference, or none.
+TarnUtils::CDisposableRef<IPPProvider> NewIppProvider(Address& address, const char* resource)
+{
+    return TarnUtils::CDisposableRef<IPPProvider>::Adopt(
+        IPPProviderImpl::Create(&address, resource, false, IPPProviderImpl::kDefaultCertFlags, "en", "all"));
+}
+
+// A device that answers the print-contract attribute over IPP is not read through KDXM.
+bool IsPrintContractDevice(Address& address)
+{
+    TARN_SCOPE(L"Kaltrix::DataCollectionImpl::IsPrintContractDevice");
+    auto provider = NewIppProvider(address, kIppPrinterResource);
+    if (!provider) {
+        return false;
+    }
+    Win32::Variant version;
+    return provider->GetValue("vendral-pc-version-major", version.Get(), 0) == S_OK &&
+           version->vt != VT_EMPTY;
+}
+
 Chosen ChooseXml(Address& address, DataMapSpec& map, const XmlProtocol& protocol, bool wantSerial,
                  TarnLogging::CLogFunction& scope)
 {
-    // The print-contract test of a KDXM map belongs here, before the KDXM probe: it asks the device
-    // over IPP, so it comes with the library's IPP provider.
+    if (protocol.type == DataMapType_KDXM && IsPrintContractDevice(address)) {
+        return {};
+    }
     if (protocol.type == DataMapType_WS && WebServicePortClosed(address, scope)) {
         return {};
     }
@@ -153,6 +180,32 @@ Chosen ChooseOid(Address& address, DataMapSpec& map, bool wantSerial)
     return chosen;
 }
 
+// The resource of an IPP map: the ResourceURI of its "IPPParams" item, else the printer's.
+std::string IppResourceOf(DataMapSpec& map)
+{
+    const auto* params = dynamic_cast<IPPDataItemSpec*>(map.GetDataItemSpec(L"IPPParams"));
+    if (!params) {
+        return kIppPrinterResource;
+    }
+    const wchar_t* resource = params->GetResourceUri();
+    return TarnUtils::WideToUtf8(resource ? resource : L"");
+}
+
+Chosen ChooseIpp(Address& address, DataMapSpec& map, bool wantSerial)
+{
+    const std::string resource = IppResourceOf(map);
+    auto provider = NewIppProvider(address, resource.c_str());
+    if (!provider) {
+        return {};
+    }
+    Chosen chosen{NewMapper<IPPDataMapper>(provider.Get(), &map), std::nullopt};
+    Win32::Variant uuid;
+    if (wantSerial && provider->GetValue("printer-uuid", uuid.Get(), 0) == S_OK && uuid->vt == VT_BSTR) {
+        chosen.serial = VariantText::OfBstr(uuid->bstrVal);
+    }
+    return chosen;
+}
+
 Chosen Choose(Address& address, DataMapSpec& map, bool wantSerial, TarnLogging::CLogFunction& scope)
 {
     const DataMapTypeEnum type = map.GetDataMapType();
@@ -162,7 +215,9 @@ Chosen Choose(Address& address, DataMapSpec& map, bool wantSerial, TarnLogging::
     if (type == DataMapType_OID) {
         return ChooseOid(address, map, wantSerial);
     }
-    // An IPP map is passed over until the library has an IPP provider to read it through.
+    if (type == DataMapType_IPP) {
+        return ChooseIpp(address, map, wantSerial);
+    }
     return {};
 }
 

@@ -130,6 +130,7 @@ public:
     HRESULT SetScheme(const wchar_t* printerUri);
     void SetPrinterFileBufferContent(const BYTE* data, DWORD size);
     void SetCertificateFlags(DWORD flags);
+    DWORD GetCertificateFlags() const { return certFlags; }
     // Marks the exchange as a job operation (Cancel-Job, Get-Job-Attributes).
     void SetJobOperations();
     // A reply asked for Bearer authentication.

@@ -49,7 +49,7 @@ TEST_F(CacheKey, EachProtocolStoresUnderItsDevicesSerialNumberAsOneKeyName)
     for (const auto& row : rows) {
         SCOPED_TRACE(Utf8(row.protocol + L" " + row.expectedKey));
         RegistryRoot root;
-        FakeHost::FakeDevice device;
+        FakeHost::FakeDevice device(kDeviceAddress);
         row.serve(device);
         Held<Kaltrix::ICacheProvider> cache(dll_.createRegCache(root.Path().c_str()));
         const std::wstring model = ReadAndStore(device, cache.Get(), row.protocol);
@@ -65,8 +65,8 @@ TEST_F(CacheKey, EachProtocolStoresUnderItsDevicesSerialNumberAsOneKeyName)
 
 TEST_F(CacheKey, TwoLiveCollectionsOnOneCacheEachKeepToTheirOwnDevice)
 {
-    FakeHost::FakeDevice a(L"192.0.2.1");
-    FakeHost::FakeDevice b(L"192.0.2.2");
+    FakeHost::FakeDevice a(L"127.0.0.1");
+    FakeHost::FakeDevice b(L"127.0.0.2");
     ServeOid(a, L"A", L"model of A");
     ServeOid(b, L"B", L"model of B");
     Held<Kaltrix::ICacheProvider> cache(dll_.createRegCache(root_.Path().c_str()));
@@ -93,8 +93,8 @@ TEST_F(CacheKey, TwoLiveCollectionsOnOneCacheEachKeepToTheirOwnDevice)
 
 TEST_F(CacheKey, ADeviceWithoutSerialNumberNeitherLoadsNorStores)
 {
-    FakeHost::FakeDevice known(L"192.0.2.1");
-    FakeHost::FakeDevice unknown(L"192.0.2.2");
+    FakeHost::FakeDevice known(L"127.0.0.1");
+    FakeHost::FakeDevice unknown(L"127.0.0.2");
     ServeOid(known, L"A", L"model of A");
     ServeOid(unknown, nullptr, L"model of the other");
     Held<Kaltrix::ICacheProvider> cache(dll_.createRegCache(root_.Path().c_str()));

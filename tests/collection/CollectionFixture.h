@@ -17,6 +17,12 @@
 
 namespace CollectionTest {
 
+// The devices are loopback literals. Before a KDXM map is tried, the library asks the device over IPP,
+// and its reachability probe is then refused at once by loopback (should anything listen there, the
+// fake answers the IPP exchange with 404), where a device on a remote address would cost the probe's
+// connect time-outs.
+inline constexpr const wchar_t* kDeviceAddress = L"127.0.0.1";
+
 // The exported functions of kaltdm32.dll beside the program, found by their plain names.
 struct Exports
 {
@@ -156,7 +162,7 @@ protected:
 
     const Exports& dll_ = Dll();
     Win32::ComApartment com_;
-    FakeHost::FakeDevice device_;
+    FakeHost::FakeDevice device_{kDeviceAddress};
 };
 
 } // namespace CollectionTest

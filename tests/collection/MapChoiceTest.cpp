@@ -86,7 +86,7 @@ TEST_F(MapChoice, TheFirstMapWhoseProviderAnswersItsProbeIsUsed)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeHost::FakeDevice device;
+        FakeHost::FakeDevice device(kDeviceAddress);
         if (row.kdxm) {
             ServeKdxm(device, L"K1");
         }
@@ -150,7 +150,7 @@ TEST_F(MapChoice, NoUsableMapFailsAndLeavesOutAlone)
                                 MapElement(L"IPP"), MapElement(L"OID")});
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeHost::FakeDevice device;
+        FakeHost::FakeDevice device(kDeviceAddress);
         row.serve(device);
         auto* sentinel = reinterpret_cast<Kaltrix::DataCollection*>(0x1234);
         Kaltrix::DataCollection* out = sentinel;

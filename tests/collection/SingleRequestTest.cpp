@@ -136,7 +136,7 @@ TEST_F(SingleRequest, EachStepGivesItsResultOrCode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHost::FakeDevice device;
+        FakeHost::FakeDevice device(kDeviceAddress);
         if (c.serve) {
             c.serve(device);
         }

@@ -1,0 +1,205 @@
+#include "src/DataModel/IPPProviderImpl.h"
+
+#include "src/DataModel/IPPOperations.h"
+#include "src/DataModel/IPPProviderImplLog.h"
+#include <algorithm>
+#include <cwchar>
+
+namespace Kaltrix {
+
+TarnLogging::CLogSourceFile& IPPProviderImplLogSource()
+{
+    static TarnLogging::CLogSourceFile source(TARN_WIDEN(__FILE__));
+    return source;
+}
+
+} // namespace Kaltrix
+
+IPPPROVIDERIMPL_LOG_FILE();
+
+namespace Kaltrix {
+
+IPPProviderImpl::IPPProviderImpl(Address* address, IPPOperations* attributeCache)
+    : attributeCache(attributeCache)
+{
+    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::IPPProviderImpl");
+    this->address = TarnUtils::CDisposableRef<Address>::Share(address);
+    InitializeCriticalSection(&printStatusLock);
+    InitializeCriticalSection(&printerStatusPollLock);
+    certFlags = attributeCache ? attributeCache->GetCertificateFlags() : 0;
+}
+
+IPPProviderImpl::~IPPProviderImpl()
+{
+    {
+        TARN_SCOPE(L"Kaltrix::IPPProviderImpl::~IPPProviderImpl");
+        StopAllThreadsRunning();
+        printJobOps.reset();
+        sendDocumentOps.reset();
+        address.Reset();
+        resourceUri.clear();
+        printerUri.clear();
+        authErrorDescription.reset();
+        DeleteCriticalSection(&printStatusLock);
+        DeleteCriticalSection(&printerStatusPollLock);
+    }
+    attributeCache.reset();
+}
+
+void IPPProviderImpl::StopAllThreadsRunning()
+{
+    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::StopAllThreadsRunning");
+    std::lock_guard<std::mutex> hold(threadStopMutex);
+    EnterCriticalSection(&printStatusLock);
+    printStatus = 1;
+    LeaveCriticalSection(&printStatusLock);
+    EnterCriticalSection(&printerStatusPollLock);
+    printerStatusThreadPoll = 0;
+    LeaveCriticalSection(&printerStatusPollLock);
+    for (HANDLE* thread : {&jobsThread, &printerStatusThread}) {
+        if (*thread) {
+            WaitForSingleObject(*thread, INFINITE);
+            CloseHandle(*thread);
+            *thread = nullptr;
+        }
+    }
+    for (HANDLE* event : {&printJobStatusEvent, &printReadyEvent}) {
+        if (*event) {
+            CloseHandle(*event);
+            *event = nullptr;
+        }
+    }
+}
+
+int IPPProviderImpl::SetExpectedAuthScheme(int scheme)
+{
+    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::SetExpectedAuthScheme");
+    expectedAuthScheme = scheme;
+    return 0;
+}
+
+void IPPProviderImpl::SetWinHttpTimeOuts(DWORD first, DWORD second, DWORD third)
+{
+    httpTimeouts[0] = first;
+    httpTimeouts[1] = second;
+    httpTimeouts[2] = third;
+}
+
+void IPPProviderImpl::GetWinHttpTimeOuts(DWORD* first, DWORD* second, DWORD* third)
+{
+    *first = httpTimeouts[0];
+    *second = httpTimeouts[1];
+    *third = httpTimeouts[2];
+}
+
+DWORD IPPProviderImpl::GetWinErrorCode()
+{
+    return winErrorCode;
+}
+
+void IPPProviderImpl::SetWinErrorCode(DWORD code)
+{
+    winErrorCode = code;
+}
+
+int IPPProviderImpl::GetExpectedAuthScheme()
+{
+    return expectedAuthScheme;
+}
+
+// The length alone when the text does not fit, so that the caller can ask again with more room.
+int IPPProviderImpl::GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* length)
+{
+    if (!buffer || authSchemeError == 0) {
+        return authSchemeError;
+    }
+    const std::wstring text = authErrorDescription.value_or(std::wstring());
+    *length = static_cast<DWORD>(text.size());
+    if (text.size() < capacity) {
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer);
+    }
+    return authSchemeError;
+}
+
+// ---- Job operations, not available yet.
+
+HRESULT IPPProviderImpl::PrintUri(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::SendURI(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::CreateJob(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::ValidateJob(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::GetPrinterAttributes(Address*, const char*, bool, const char*, const char*, DWORD,
+                                              std::string*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::SendDocument(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::SendDocumentWrite(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::CancelJob(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::PrintJob(IPPRequestBase*, IPPResponseBase*, const BYTE*, int, bool)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::GetJobAttributes(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::GetJobsOnPrinter(IPPRequestBase*, IPPResponseBase*, bool)
+{
+    return E_NOTIMPL;
+}
+
+void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap*, std::string*)
+{}
+
+HRESULT IPPProviderImpl::RequestAuthorization(IPPRequestBase*, IPPResponseBase*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT IPPProviderImpl::GetJobs(IPPRequestBase*, IPPResponseBase*, bool)
+{
+    return E_NOTIMPL;
+}
+
+int IPPProviderImpl::GetJobs(bool)
+{
+    return E_NOTIMPL;
+}
+
+} // namespace Kaltrix

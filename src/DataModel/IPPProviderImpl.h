@@ -1,0 +1,166 @@
+// The one implementation of IPPProvider: one printer reached through the host's address, proved at
+// creation to answer Get-Printer-Attributes, whose reply stays as the provider's attribute cache.
+#pragma once
+
+#include "Kaltrix/Address.h"
+#include "Kaltrix/HTTPResponse.h"
+#include "Kaltrix/IPPProvider.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/Win32/Variant.h"
+#include <windows.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace Kaltrix {
+
+class IPPOperations;
+
+class IPPProviderImpl : public TarnUtils::CCountedObject<IPPProvider>
+{
+public:
+    // Certificate flags of the creation functions that take none: a secure connection that accepts a
+    // certificate outside its validity, one whose name does not match and one of an unknown
+    // authority, because printers sign their own certificates and hosts pin them.
+    static constexpr DWORD kDefaultCertFlags = 0x00803100;
+
+    // Last errors of a failed creation, beside the HTTP status or transport error of the exchange.
+    static constexpr DWORD kDeviceNoIpp = 0x20000001;
+    static constexpr DWORD kDeviceUnreachable = 0x20000002;
+    static constexpr DWORD kInvalidPrinterUri = 0x20000003;
+    static constexpr DWORD kPrinterUriNoPath = 0x20000004;
+    static constexpr DWORD kPrinterUriNotFound = 0x20000009;
+
+    // Scheme types of GetSchemeType.
+    static constexpr int kSchemeHttp = 0, kSchemeHttps = 1, kSchemeIpp = 2, kSchemeIpps = 3, kSchemeOther = 4;
+
+    // ---- Creation (IPPProviderImplCreate.cpp). Every failure gives NULL; see the creation functions
+    // of IPPProvider.h for the last errors.
+
+    // A provider holding one reference. resource is an HTTP path ("/ipp/print") or a whole "ipp://"
+    // or "ipps://" URI; the creation is secure when forced or when the address is already secure.
+    static IPPProviderImpl* Create(Address* address, const char* resource, bool forceSecure, DWORD certFlags,
+                                   const char* language, const char* requestedAttributes);
+    // From a whole printer URI: its port goes to the address, its path is checked and becomes the
+    // resource, and the creation is secure for an "ipps" URI. The URI's host is not used.
+    static IPPProviderImpl* Create2(Address* address, const wchar_t* uri, DWORD certFlags);
+
+    // The TCP reachability probe: a blocking connect to the IPP port, or to the web port when port is
+    // "80". host must be an IPv4 or IPv6 literal; names are never resolved. (IPPProviderImplProbe.cpp)
+    static bool DeviceExists(const std::wstring& host, const std::wstring& port);
+    // The ports that the probe connects to. The product's are 631 and 80; tests move them to ports of
+    // their own listeners.
+    struct ProbePorts
+    {
+        unsigned short ipp = 631;
+        unsigned short web = 80;
+    };
+    static ProbePorts& ProbePortsInUse();
+
+    static bool IsUSBPortName(const wchar_t* host);
+    static int GetSchemeType(const wchar_t* uri);
+    // The path with its query and a copy of the whole URI, as new arrays that the caller frees with
+    // delete[]; on false they are left as they were and the last error says why.
+    static bool ValidateURI(const wchar_t* uri, wchar_t** path, wchar_t** uriCopy);
+    // The authority's port text (left as it was when there is none) and the URI without it, as new
+    // arrays that the caller frees with delete[].
+    static void ExtractPortFromURI(const wchar_t* uri, wchar_t** port, wchar_t** uriWithoutPort);
+    // "ipp://" or "ipps://", the address's host and port text, then the resource as it is.
+    static std::string CreatePrinterURIAttribute(Address* address, const char* resource, bool secure);
+    // The printer URI to use from the printer's comma-separated list. E_FAIL, chosen left as it was,
+    // when nothing fits; a secure choice is always an "ipps" URI.
+    static HRESULT GetSupportedPrinterUri(Address* address, bool secure, std::wstring* chosen,
+                                          const std::wstring& list);
+
+    // ---- Values (IPPProviderImplValues.cpp).
+    HRESULT GetValue(const char* names, VARIANT* value, int cacheOnly) override;
+    HRESULT GetIPPValue(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
+                        const char* resourcePath, DWORD certFlags, int pathQuery,
+                        const char* memberPath) override;
+
+    // ---- Job operations: not available yet; each refuses with E_NOTIMPL and does nothing.
+    HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) override;
+    HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) override;
+    HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) override;
+    HRESULT ValidateJob(IPPRequestBase* request, IPPResponseBase* response) override;
+    HRESULT GetPrinterAttributes(Address* address, const char* resource, bool secure, const char* language,
+                                 const char* requestedAttributes, DWORD certFlags,
+                                 std::string* filePath) override;
+    HRESULT SendDocument(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
+                         int count) override;
+    HRESULT SendDocumentWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
+                              int count) override;
+    HRESULT CancelJob(IPPRequestBase* request, IPPResponseBase* response) override;
+    HRESULT PrintJob(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count,
+                     bool chunked) override;
+    HRESULT PrintJobWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
+                          int count) override;
+    HRESULT GetJobAttributes(IPPRequestBase* request, IPPResponseBase* response) override;
+    HRESULT GetJobsOnPrinter(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs) override;
+    void WritePrinterAttributesResponse(IPPAttributeMap* attributes, std::string* path) override;
+    HRESULT RequestAuthorization(IPPRequestBase* request, IPPResponseBase* response) override;
+
+    // ---- Accessors (IPPProviderImpl.cpp).
+    void SetWinHttpTimeOuts(DWORD first, DWORD second, DWORD third) override;
+    DWORD GetWinErrorCode() override;
+    void SetWinErrorCode(DWORD code) override;
+    int GetExpectedAuthScheme() override;
+    int GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* length) override;
+
+    // The order of the two job-polling slots after the interface's is part of the class's table.
+    virtual HRESULT GetJobs(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs);
+    virtual int GetJobs(bool completedJobs);
+
+    void GetWinHttpTimeOuts(DWORD* first, DWORD* second, DWORD* third);
+    int SetExpectedAuthScheme(int scheme);
+
+    // What creation chose, for the library's own users.
+    const std::wstring& ResourceUri() const { return resourceUri; }
+    const std::wstring& PrinterUri() const { return printerUri; }
+    bool IsSecure() const { return isSecure; }
+    DWORD CertFlags() const { return certFlags; }
+
+private:
+    // Takes a reference on address (when not NULL) and ownership of attributeCache.
+    IPPProviderImpl(Address* address, IPPOperations* attributeCache);
+    ~IPPProviderImpl() override;
+
+    // Stops the polling threads of a streamed job and waits for them; without them, only marks both
+    // stopped.
+    void StopAllThreadsRunning();
+
+    // One alternative of GetValue: the kept reply, then (unless cacheOnly) a live query.
+    HRESULT GetAlternative(const std::string& alternative, bool last, int cacheOnly, Win32::Variant& found);
+    // A live Get-Printer-Attributes or Get-Job-Attributes for one attribute (IPPProviderImplValues.cpp).
+    HRESULT QueryLive(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
+                      const char* resourcePath, DWORD certFlags, int pathQuery, const char* memberPath);
+
+    TarnUtils::CDisposableRef<Address> address; // one reference for the provider's life
+    std::unique_ptr<IPPOperations> attributeCache;
+    std::unique_ptr<IPPOperations> printJobOps;
+    std::unique_ptr<IPPOperations> sendDocumentOps;
+    HTTPResponse* jobResponse = nullptr; // not owned: the response belongs to its request
+    DWORD httpTimeouts[3] = {30000, 30000, 30000};
+    DWORD winErrorCode = 0;
+    DWORD printStatus = 0;
+    DWORD cancelRequested = 0;
+    CRITICAL_SECTION printStatusLock;
+    CRITICAL_SECTION printerStatusPollLock;
+    HANDLE jobsThread = nullptr;
+    HANDLE printerStatusThread = nullptr;
+    HANDLE printJobStatusEvent = nullptr;
+    HANDLE printReadyEvent = nullptr;
+    DWORD printerStatusThreadPoll = 1;
+    std::wstring resourceUri;
+    std::wstring printerUri;
+    bool isSecure = false;
+    DWORD certFlags = 0;
+    std::mutex threadStopMutex;
+    int expectedAuthScheme = 0;
+    int authSchemeError = 0;
+    std::optional<std::wstring> authErrorDescription;
+};
+
+} // namespace Kaltrix
