@@ -19,9 +19,6 @@ namespace Kaltrix {
 
 namespace {
 
-// No IPP print provider is built into the library yet, so the exported providers read no UUID.
-constexpr IPPProviderFactory kMakeIPPProvider = nullptr;
-
 constexpr int kTlsPort = 443;
 
 // What a failed IPP provider creation left as the thread's last error, as the UUID's callers see
@@ -53,7 +50,7 @@ DWORD MapCreationError(DWORD lastError)
 DeviceX509CertProvider* CreateDeviceX509CertProvider(Address* address)
 {
     TARN_SCOPE(L"Kaltrix::CreateDeviceX509CertProvider");
-    return DeviceX509CertProviderImpl::Create(address, kMakeIPPProvider);
+    return DeviceX509CertProviderImpl::Create(address, &CreateIPPProvider2);
 }
 
 DeviceX509CertProvider* DeviceX509CertProviderImpl::Create(Address* address,

@@ -1,6 +1,9 @@
 // The certificate provider as a host reaches it in kaltdm32.dll: by the plain name of its creation
-// function, with failures that stay inside the library.
+// function, with failures that stay inside the library, and the printer UUID read from the device's
+// IPP printer.
 #include "CertTest.h"
+#include "support/ProbeSockets.h"
+#include "tests/ipp_decode/IppBytes.h"
 
 using namespace CertTest;
 
@@ -14,7 +17,7 @@ std::wstring LibraryPath()
     return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kaltdm32.dll";
 }
 
-TEST_F(DeviceTest, TheLibrarysProviderReadsTheCertificateAndReportsThatItReadsNoUuid)
+TEST_F(DeviceTest, TheLibrarysProviderReadsTheCertificateAndAsksTheDeviceForItsUuid)
 {
     HMODULE module = LoadLibraryW(LibraryPath().c_str());
     ASSERT_TRUE(module) << GetLastError();
@@ -34,14 +37,57 @@ TEST_F(DeviceTest, TheLibrarysProviderReadsTheCertificateAndReportsThatItReadsNo
         BOOL matching = FALSE;
         EXPECT_EQ(provider->VerifyCertBlobMatching(expected.data(), length, &matching), S_OK);
         EXPECT_TRUE(matching);
-
-        // The library holds no IPP print provider to ask.
-        wchar_t uuid[64] = {};
-        EXPECT_EQ(provider->GetDeviceUUID(uuid, 64, &length), E_FAIL);
-        EXPECT_EQ(provider->GetWinErrorCode(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     }
     EXPECT_EQ(device_.CertificateCalls(), (std::vector<std::wstring>{L"chain 443", L"release 443"}));
+
+    // The library's provider asks a real IPP print provider: a device known by a host name is
+    // unreachable to it, which it tells without a connection.
+    FakeHost::FakeDevice named(L"printer.test");
+    {
+        Provider provider(create(named.Address()));
+        ASSERT_TRUE(provider);
+        wchar_t uuid[64] = {};
+        DWORD length = 0;
+        EXPECT_EQ(provider->GetDeviceUUID(uuid, 64, &length), E_FAIL);
+        EXPECT_EQ(provider->GetWinErrorCode(), 321u);
+    }
+    EXPECT_EQ(named.RequestsMade(), 0);
     FreeLibrary(module);
+}
+
+// From the creation function to the printer's Get-Printer-Attributes reply and back: a device at a
+// loopback literal whose probe ports listen answers with its "printer-uuid".
+TEST(ExportedUuid, ComesFromTheDevicesIppPrinter)
+{
+    ProbeSockets::Sockets sockets;
+    ProbeSockets::ProbePortsGuard guard;
+    ProbeSockets::ProbeTargets targets(AF_INET, true, true);
+    if (!targets.Aim()) {
+        GTEST_SKIP() << "no loopback port could be bound for the probe";
+    }
+    FakeHost::FakeDevice device(L"127.0.0.1");
+    const std::string uuidText = "urn:uuid:6f1c2a4e-90b3-4d6a-8e21-5c7d3b9a0f14";
+    const IppBytes::Bytes reply = IppBytes::Reply(IppBytes::Value(IppBytes::kName, "printer-name", "Office") +
+                                                  IppBytes::Value(IppBytes::kUri, "printer-uuid", uuidText));
+    device.SetHandler([reply](const FakeHost::HttpExchange&) { return FakeHost::HttpAnswer::Ok(reply); });
+    {
+        Provider provider(Kaltrix::CreateDeviceX509CertProvider(device.Address()));
+        ASSERT_TRUE(provider);
+        const std::wstring expected(uuidText.begin(), uuidText.end());
+        wchar_t uuid[64] = {};
+        DWORD length = 0;
+        ASSERT_EQ(provider->GetDeviceUUID(uuid, 64, &length), S_OK) << provider->GetWinErrorCode();
+        EXPECT_EQ(length, expected.size());
+        EXPECT_EQ(std::wstring(uuid), expected);
+        // The provider is kept: a second read asks the device nothing more.
+        EXPECT_EQ(provider->GetDeviceUUID(uuid, 64, &length), S_OK);
+    }
+    const auto exchanges = device.Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges.front().path, L"/ipp/printer");
+    const IppBytes::Bytes asked = IppBytes::More(IppBytes::kKeyword, "printer-uuid");
+    EXPECT_NE(exchanges.front().body.find(asked), std::string::npos) << "printer-uuid is requested";
+    EXPECT_EQ(device.LiveRequests(), 0);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "Kaltrix/IPPProvider.h"
 #include "src/DataModel/IPPProviderImpl.h"
 #include "support/FakeDevice.h"
-#include "tests/ipp_provider/ProbeSockets.h"
+#include "support/ProbeSockets.h"
 #include "tests/ipp_decode/IppBytes.h"
 #include <gtest/gtest.h>
 #include <string>
