@@ -179,20 +179,10 @@ HRESULT IPPProviderImpl::GetJobAttributes(IPPRequestBase*, IPPResponseBase*)
     return E_NOTIMPL;
 }
 
-HRESULT IPPProviderImpl::GetJobsOnPrinter(IPPRequestBase*, IPPResponseBase*, bool)
-{
-    return E_NOTIMPL;
-}
-
 void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap*, std::string*)
 {}
 
 HRESULT IPPProviderImpl::RequestAuthorization(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::GetJobs(IPPRequestBase*, IPPResponseBase*, bool)
 {
     return E_NOTIMPL;
 }

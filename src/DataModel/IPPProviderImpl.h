@@ -137,6 +137,23 @@ private:
     HRESULT QueryLive(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
                       const char* resourcePath, DWORD certFlags, int pathQuery, const char* memberPath);
 
+    // ---- Job exchanges (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp).
+    // After the Get-Jobs that failed a document's body: S_DEVICECANCELED when the printer still
+    // lists the job (not completed, then completed), else 1 (not listed) or the exchange's failure.
+    HRESULT GetJobsFallback(IPPRequestBase* request, IPPResponseBase* response);
+    // A Get-Jobs of the list that completedJobs names, for user (none when NULL or empty), into the
+    // response object: 0 filled, 1 the reply lists no value of the asked attribute or the response
+    // could not be filled, E_FAIL the exchange or its decoding failed.
+    HRESULT QueryJobs(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs,
+                      const char* user);
+    // A new operations object on the address with the resource path and the printer URI (a missing
+    // URI leaves last error 87 and the object without it).
+    std::unique_ptr<IPPOperations> NewJobOperations();
+    // The printer URI's scheme is "ipps".
+    bool SchemeIsSecure() const;
+    // The certificate flags of the creation exchange, 0 without it.
+    DWORD CacheCertFlags() const;
+
     TarnUtils::CDisposableRef<Address> address; // one reference for the provider's life
     std::unique_ptr<IPPOperations> attributeCache;
     std::unique_ptr<IPPOperations> printJobOps;
