@@ -138,6 +138,10 @@ private:
                       const char* resourcePath, DWORD certFlags, int pathQuery, const char* memberPath);
 
     // ---- Job exchanges (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp).
+    // Last errors of a refused job operation: a document piece of fewer than one byte, and a printer
+    // URI that the exchange could not be given (also an authorization reply that cannot be read).
+    static constexpr DWORD kDocumentCountTooSmall = 0x5B6;
+    static constexpr DWORD kPrinterUriNotSet = 0x500;
     // After the Get-Jobs that failed a document's body: S_DEVICECANCELED when the printer still
     // lists the job (not completed, then completed), else 1 (not listed) or the exchange's failure.
     HRESULT GetJobsFallback(IPPRequestBase* request, IPPResponseBase* response);
@@ -153,6 +157,23 @@ private:
     bool SchemeIsSecure() const;
     // The certificate flags of the creation exchange, 0 without it.
     DWORD CacheCertFlags() const;
+    // One job exchange of operation: send, decode the reply and fill the response object. S_OK, or
+    // E_FAIL when any of it failed; a failed send is recorded first when recordFailure is set.
+    HRESULT ExchangeJob(IPPOperations& operations, int operation, IPPRequestBase* request,
+                        IPPResponseBase* response, bool secure, bool recordFailure);
+    // Keeps a failed send's code for GetWinErrorCode and, for HTTP 401, its Bearer challenge.
+    void RecordSendFailure(IPPOperations& operations);
+    // The result of an IPP status text, for Validate-Job or the end of a Send-Document whose send
+    // gave sendResult.
+    enum class StatusOf
+    {
+        ValidateJob,
+        SendDocument
+    };
+    static HRESULT JudgeStatus(StatusOf operation, const char* status, HRESULT sendResult);
+    // The steps of SendDocumentWrite, without its closing log line.
+    HRESULT WriteDocument(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
+    HRESULT EndDocument(IPPRequestBase* request, IPPResponseBase* response);
 
     TarnUtils::CDisposableRef<Address> address; // one reference for the provider's life
     std::unique_ptr<IPPOperations> attributeCache;
