@@ -312,3 +312,32 @@ TEST_F(SecureOneShots, TheCreationsCertificateFlagsGoWhereTheyAreNeeded)
 }
 
 } // namespace
+
+namespace {
+
+// Neither exchange takes the place of the streamed job's request, so its next pieces still go out.
+TEST_F(OneShots, GetJobAttributesAndTheAuthorizationLeaveAStreamedPrintJobAlone)
+{
+    On(kGetPrinterAttributes,
+       HttpAnswer::Ok(ProviderFixture::PrinterReply({}, IppBytes::Int(IppBytes::kEnum, "printer-state", 3))));
+    On(kGetJobAttributes, Reply(0));
+    On(kPrintJob, Reply(0));
+    On(0, Reply(0));
+    request->SetJobURI("ipp://127.0.0.1/jobs/42"); // no user: the job starts no polling
+    const BYTE first[] = {'a', 'b'}, next[] = {'c'};
+    const HRESULT started = provider->PrintJob(request.get(), response.get(), first, 2, true);
+    if (started == E_NOTIMPL) {
+        GTEST_SKIP() << "this build has no streamed print job to leave alone";
+    }
+    ASSERT_EQ(started, S_OK);
+    EXPECT_EQ(provider->GetJobAttributes(request.get(), response.get()), S_OK);
+    EXPECT_EQ(provider->RequestAuthorization(request.get(), response.get()), S_OK);
+    EXPECT_EQ(provider->PrintJobWrite(request.get(), response.get(), next, 1), S_OK);
+    EXPECT_EQ(provider->PrintJobWrite(request.get(), response.get(), nullptr, 0), S_OK);
+    const auto streamed = ExchangesOf(0);
+    ASSERT_EQ(streamed.size(), 1u);
+    ASSERT_EQ(streamed[0].pieces.size(), 3u);
+    EXPECT_EQ(streamed[0].pieces[1], "1\r\nc\r\n");
+}
+
+} // namespace
