@@ -19,6 +19,13 @@ class Address;
 class IPPRequestBase;
 class IPPResponseBase;
 
+// The device cancelled the job, or it ended there before the whole document was sent. Its severity
+// bit is set: a caller tests the job operations' results against the values documented below, not
+// with SUCCEEDED or FAILED.
+#ifndef S_DEVICECANCELED
+#define S_DEVICECANCELED (static_cast<HRESULT>(0x902A010AL))
+#endif
+
 // Every decoded value of one reply: 8-bit attribute name to value, names in byte order, the values
 // of one name in arrival order.
 using IPPAttributeMap = std::multimap<std::string, Win32::Variant>;
@@ -43,14 +50,49 @@ public:
     virtual HRESULT GetIPPValue(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
                                 const char* resourcePath, DWORD certFlags, int pathQuery,
                                 const char* memberPath) = 0;
+
+    // ---- Job operations. Each takes the caller's request and response objects (NULL: E_FAIL, no
+    // exchange) and runs on the caller's thread. The response object receives the reply's
+    // "status-code" as decimal text (GetSuccessStatus), its job URI, ID, state and reasons. Only 0 means
+    // that the printer accepted the request, except where an operation says that it leaves the IPP
+    // status to the response object. A failed exchange leaves the HTTP status or transport error as
+    // the thread's last error.
+
+    // Print-URI, Send-URI and Create-Job: 0 when the exchange succeeded and its reply filled the
+    // response object, whatever IPP status the printer answered: the caller reads it from
+    // GetSuccessStatus ("0" is success). E_FAIL for a request without a document URI (Print-URI,
+    // Send-URI) or without a job name (Create-Job), a failed exchange or a reply that cannot be
+    // decoded. A failed Create-Job keeps the library's code of the HTTP failure for GetWinErrorCode
+    // (0x80190191 for HTTP 401, with a Bearer challenge then read for GetExpectedAuthScheme and
+    // GetAuthSchemeError). The certificate flags of the provider go only with Create-Job.
     virtual HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) = 0;
     virtual HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) = 0;
     virtual HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
+    // Validate-Job judges the IPP status: 0 for status 0, 0x400 for 0x0400 (client-error-bad-request),
+    // 0x507 for 0x0507 (server-error-busy: ask again later), E_FAIL for any other status, a failed
+    // exchange (recorded as for Create-Job) or a reply that cannot be decoded.
     virtual HRESULT ValidateJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
     // A 32-bit code: 0 success, 1 the exchange failed, E_FAIL no current directory.
     virtual HRESULT GetPrinterAttributes(Address* address, const char* resource, bool secure,
                                          const char* language, const char* requestedAttributes,
                                          DWORD certFlags, std::string* filePath) = 0;
+    // A document of a job made by CreateJob, streamed in pieces: SendDocument opens the Send-Document
+    // request and sends the first count bytes (count above 0; the bytes are copied), SendDocumentWrite
+    // sends each further piece, and SendDocumentWrite with count 0 ends the body and reads the reply.
+    // The request names the job (job ID), its user, or the last-document flag; the three missing
+    // give E_FAIL. SendDocument: 0 when the first piece went out, else E_FAIL (last error 0x5B6 for a
+    // count below 1, 87 for a NULL response or data, 0x500 without a printer URI). A failed
+    // SendDocument, piece or end closes the request: a later SendDocumentWrite without an open
+    // document returns E_FAIL and sends nothing. A new SendDocument replaces an open one. A print job
+    // of the same provider is not touched.
+    //
+    // SendDocumentWrite with a piece: 0 when it went out. After a failed piece or a failed end, the
+    // printer is asked for the user's jobs: S_DEVICECANCELED when it still lists them, 1 when it does
+    // not, E_FAIL when that failed too. The end (count 0) gives 0 only when the printer answered the
+    // document with IPP status 0; 0x400 and 0x507 for those statuses, S_DEVICECANCELED for 0x0508
+    // (server-error-job-canceled), E_FAIL for another status or a reply that cannot be decoded, 1 when
+    // the reply was lost after the body went out, 0x402 for HTTP 401. Failures keep the library's code
+    // of the HTTP failure for GetWinErrorCode.
     virtual HRESULT SendDocument(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
                                  int count) = 0;
     virtual HRESULT SendDocumentWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
@@ -60,15 +102,34 @@ public:
                              bool chunked) = 0;
     virtual HRESULT PrintJobWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
                                   int count) = 0;
+    // Get-Job-Attributes ("all") of the request's job URI: 0 when the printer answered status 0 (or
+    // 0x0404, the job is gone) and the response object is filled; E_FAIL without a job URI, for another
+    // status, a failed exchange or a reply that cannot be decoded. A print job in progress goes on.
     virtual HRESULT GetJobAttributes(IPPRequestBase* request, IPPResponseBase* response) = 0;
+    // Get-Jobs of all users, of the completed or the not-completed jobs: 0 with the first listed job in
+    // the response object, 1 when the list is empty (or the response could not be filled), E_FAIL for
+    // a failed exchange or a reply that cannot be decoded.
     virtual HRESULT GetJobsOnPrinter(IPPRequestBase* request, IPPResponseBase* response,
                                      bool completedJobs) = 0;
+    // Three time-outs in milliseconds, 30000 each on a new provider; kept, not used by the exchanges.
     virtual void SetWinHttpTimeOuts(DWORD first, DWORD second, DWORD third) = 0;
+    // The library's code of the last failed job exchange; a success does not clear it.
     virtual DWORD GetWinErrorCode() = 0;
     virtual void SetWinErrorCode(DWORD code) = 0;
     virtual void WritePrinterAttributesResponse(IPPAttributeMap* attributes, std::string* path) = 0;
+    // A Print-Job without document data that asks the printer for authorization: 0 when it answered
+    // HTTP 200 with a reply that fills the response object (whatever its IPP status); an "Authorization"
+    // header of that answer is stored in the request object, and the next PrintJob or SendDocument
+    // with it sends the header. E_FAIL with last error 87 for a NULL object, 0x20000003 without a
+    // resource path, 0x500 for a reply that cannot be decoded, or the HTTP status or transport error
+    // of a failed exchange. A print job in progress goes on.
     virtual HRESULT RequestAuthorization(IPPRequestBase* request, IPPResponseBase* response) = 0;
+    // 5 (Bearer) once a failed job exchange was answered HTTP 401 with a Bearer challenge, else 0.
     virtual int GetExpectedAuthScheme() = 0;
+    // 2 once such a challenge said "invalid_token" with a description, else 0. With a buffer and that
+    // error, *length (which must then be writable) receives the description's length in characters
+    // without terminator, and the text with its terminator is copied when the length is below
+    // capacity; otherwise only the length is written, so the caller can ask again with more room.
     virtual int GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* length) = 0;
 };
 

@@ -123,38 +123,8 @@ int IPPProviderImpl::GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* 
 
 // ---- Job operations, not available yet.
 
-HRESULT IPPProviderImpl::PrintUri(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::SendURI(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::CreateJob(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::ValidateJob(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT IPPProviderImpl::GetPrinterAttributes(Address*, const char*, bool, const char*, const char*, DWORD,
                                               std::string*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::SendDocument(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::SendDocumentWrite(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
 {
     return E_NOTIMPL;
 }
@@ -174,28 +144,8 @@ HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase*, IPPResponseBase*, const 
     return E_NOTIMPL;
 }
 
-HRESULT IPPProviderImpl::GetJobAttributes(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::GetJobsOnPrinter(IPPRequestBase*, IPPResponseBase*, bool)
-{
-    return E_NOTIMPL;
-}
-
 void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap*, std::string*)
 {}
-
-HRESULT IPPProviderImpl::RequestAuthorization(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::GetJobs(IPPRequestBase*, IPPResponseBase*, bool)
-{
-    return E_NOTIMPL;
-}
 
 int IPPProviderImpl::GetJobs(bool)
 {

@@ -80,7 +80,8 @@ public:
                         const char* resourcePath, DWORD certFlags, int pathQuery,
                         const char* memberPath) override;
 
-    // ---- Job operations: not available yet; each refuses with E_NOTIMPL and does nothing.
+    // ---- Job operations (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp). Those still in
+    // IPPProviderImpl.cpp refuse with E_NOTIMPL and do nothing.
     HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) override;
@@ -136,6 +137,44 @@ private:
     // A live Get-Printer-Attributes or Get-Job-Attributes for one attribute (IPPProviderImplValues.cpp).
     HRESULT QueryLive(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
                       const char* resourcePath, DWORD certFlags, int pathQuery, const char* memberPath);
+
+    // ---- Job exchanges (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp).
+    // Last errors of a refused job operation: a document piece of fewer than one byte, and a printer
+    // URI that the exchange could not be given (also an authorization reply that cannot be read).
+    static constexpr DWORD kDocumentCountTooSmall = 0x5B6;
+    static constexpr DWORD kPrinterUriNotSet = 0x500;
+    // After the Get-Jobs that failed a document's body: S_DEVICECANCELED when the printer still
+    // lists the job (not completed, then completed), else 1 (not listed) or the exchange's failure.
+    HRESULT GetJobsFallback(IPPRequestBase* request, IPPResponseBase* response);
+    // A Get-Jobs of the list that completedJobs names, for user (none when NULL or empty), into the
+    // response object: 0 filled, 1 the reply lists no value of the asked attribute or the response
+    // could not be filled, E_FAIL the exchange or its decoding failed.
+    HRESULT QueryJobs(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs,
+                      const char* user);
+    // A new operations object on the address with the resource path and the printer URI (a missing
+    // URI leaves last error 87 and the object without it).
+    std::unique_ptr<IPPOperations> NewJobOperations();
+    // The printer URI's scheme is "ipps".
+    bool SchemeIsSecure() const;
+    // The certificate flags of the creation exchange, 0 without it.
+    DWORD CacheCertFlags() const;
+    // One job exchange of operation: send, decode the reply and fill the response object. S_OK, or
+    // E_FAIL when any of it failed; a failed send is recorded first when recordFailure is set.
+    HRESULT ExchangeJob(IPPOperations& operations, int operation, IPPRequestBase* request,
+                        IPPResponseBase* response, bool secure, bool recordFailure);
+    // Keeps a failed send's code for GetWinErrorCode and, for HTTP 401, its Bearer challenge.
+    void RecordSendFailure(IPPOperations& operations);
+    // The result of an IPP status text, for Validate-Job or the end of a Send-Document whose send
+    // gave sendResult.
+    enum class StatusOf
+    {
+        ValidateJob,
+        SendDocument
+    };
+    static HRESULT JudgeStatus(StatusOf operation, const char* status, HRESULT sendResult);
+    // The steps of SendDocumentWrite, without its closing log line.
+    HRESULT WriteDocument(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
+    HRESULT EndDocument(IPPRequestBase* request, IPPResponseBase* response);
 
     TarnUtils::CDisposableRef<Address> address; // one reference for the provider's life
     std::unique_ptr<IPPOperations> attributeCache;
