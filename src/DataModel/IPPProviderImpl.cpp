@@ -143,12 +143,6 @@ HRESULT IPPProviderImpl::ValidateJob(IPPRequestBase*, IPPResponseBase*)
     return E_NOTIMPL;
 }
 
-HRESULT IPPProviderImpl::GetPrinterAttributes(Address*, const char*, bool, const char*, const char*, DWORD,
-                                              std::string*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT IPPProviderImpl::SendDocument(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
 {
     return E_NOTIMPL;
@@ -183,9 +177,6 @@ HRESULT IPPProviderImpl::GetJobsOnPrinter(IPPRequestBase*, IPPResponseBase*, boo
 {
     return E_NOTIMPL;
 }
-
-void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap*, std::string*)
-{}
 
 HRESULT IPPProviderImpl::RequestAuthorization(IPPRequestBase*, IPPResponseBase*)
 {
