@@ -50,7 +50,9 @@ protected:
         char temp[MAX_PATH] = {};
         ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
         directory = std::string(temp) + "kaltdm32-dump-" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr)) << GetLastError();
+        // A run that ended early may have left the directory behind.
+        RemoveLeftovers();
+        ASSERT_TRUE(CreateDirectoryA(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         char current[MAX_PATH] = {};
         GetCurrentDirectoryA(MAX_PATH, current);
         saved = current;
@@ -71,11 +73,17 @@ protected:
         }
         if (!saved.empty()) {
             SetCurrentDirectoryA(saved.c_str());
-            DeleteFileA((directory + "\\" + kFileName).c_str());
-            RemoveDirectoryA((directory + "\\" + kFileName).c_str());
+            RemoveLeftovers();
             EXPECT_TRUE(RemoveDirectoryA(directory.c_str())) << GetLastError();
         }
         DeviceInfoTest::TearDown();
+    }
+
+    // The file, or the directory of its name.
+    void RemoveLeftovers()
+    {
+        DeleteFileA((directory + "\\" + kFileName).c_str());
+        RemoveDirectoryA((directory + "\\" + kFileName).c_str());
     }
 
     void Reply(const Bytes& reply)
