@@ -43,4 +43,5 @@
 #include "Kaltrix/WSProvider.h"
 #include "Kaltrix/ZVKXMLProvider.h"
 #include "Kaltrix/ClientAPI.h"
+#include "Kaltrix/DeviceInformation.h"
 #include "Kaltrix/IPPResponseBase.h"

@@ -72,7 +72,11 @@ public:
     // 0x507 for 0x0507 (server-error-busy: ask again later), E_FAIL for any other status, a failed
     // exchange (recorded as for Create-Job) or a reply that cannot be decoded.
     virtual HRESULT ValidateJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
-    // A 32-bit code: 0 success, 1 the exchange failed, E_FAIL no current directory.
+    // One Get-Printer-Attributes exchange with the printer at address (not the provider's own), every
+    // decoded value written as a line "name = value" to "GetPrinterAttributes-Response.txt" in the
+    // current directory. A 32-bit code: 0 the file is written and *filePath holds its path; 1 the
+    // exchange did not take place or failed; E_FAIL no file was written (no current directory, a
+    // file that cannot be opened, a NULL filePath), and *filePath is then left as it was.
     virtual HRESULT GetPrinterAttributes(Address* address, const char* resource, bool secure,
                                          const char* language, const char* requestedAttributes,
                                          DWORD certFlags, std::string* filePath) = 0;

@@ -1,13 +1,23 @@
 // The plain functions through which hosts build data collections and run single requests.
 #include "Kaltrix/ClientAPI.h"
 
-#include "logging/Logging.h"
+#include "src/DataModel/ClientAPIProviderLog.h"
 #include "src/DataModel/CoInitializeLog.h"
 #include "src/DataModel/DataCollectionImpl.h"
 #include "src/DataModel/RequestProcessor.h"
 #include "src/Win32/ComApartment.h"
 
-TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
+namespace Kaltrix {
+
+TarnLogging::CLogSourceFile& ClientAPIProviderLogSource()
+{
+    static TarnLogging::CLogSourceFile source(TARN_WIDEN(__FILE__));
+    return source;
+}
+
+} // namespace Kaltrix
+
+CLIENTAPIPROVIDER_LOG_FILE();
 
 HRESULT CreateDataCollectionFromFile(Kaltrix::Address* address, const wchar_t* path,
                                      Kaltrix::DataCollection** out, Kaltrix::ICacheProvider* cache)

@@ -123,12 +123,6 @@ int IPPProviderImpl::GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* 
 
 // ---- Job operations, not available yet.
 
-HRESULT IPPProviderImpl::GetPrinterAttributes(Address*, const char*, bool, const char*, const char*, DWORD,
-                                              std::string*)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT IPPProviderImpl::CancelJob(IPPRequestBase*, IPPResponseBase*)
 {
     return E_NOTIMPL;
@@ -143,9 +137,6 @@ HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase*, IPPResponseBase*, const 
 {
     return E_NOTIMPL;
 }
-
-void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap*, std::string*)
-{}
 
 int IPPProviderImpl::GetJobs(bool)
 {
