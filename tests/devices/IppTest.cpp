@@ -1,4 +1,7 @@
 // The IPP print provider, IPP data maps and the certificate provider against ippeveprinter.
+// Print jobs belong in a file of their own beside this one (PrintTest.cpp): the printers keep every
+// document in $KALT_DEVICE_SPOOL/631 and /443, so a job can be compared byte for byte with what was
+// sent.
 #include "DeviceSupport.h"
 #include <vector>
 
