@@ -26,11 +26,12 @@ add_library(kalt_test_support STATIC ${KALT_SUPPORT_SOURCES})
 target_link_libraries(kalt_test_support PUBLIC kaltcore_checked gmock)
 target_include_directories(kalt_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 
-# Each folder of tests/ (but support/ and fixtures/) is one program.
+# Each folder of tests/ (but support/, fixtures/ and devices/) is one program.
 file(GLOB KALT_TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${KALT_TEST_DIRS})
   get_filename_component(area ${dir} NAME)
-  if(NOT IS_DIRECTORY ${dir} OR area STREQUAL "support" OR area STREQUAL "fixtures")
+  if(NOT IS_DIRECTORY ${dir} OR area STREQUAL "support" OR area STREQUAL "fixtures"
+     OR area STREQUAL "devices")
     continue()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.rc)
@@ -45,3 +46,12 @@ foreach(dir ${KALT_TEST_DIRS})
     include(${dir}/Extra.cmake)
   endif()
 endforeach()
+
+# The device tests talk to real servers through the example host and the product DLL itself, so
+# they link neither the checked library nor the shared support. They run only where
+# scripts/with-devices has started the servers: the label "devices" keeps them out of a plain run.
+file(GLOB KALT_DEVICE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/devices/*.cpp)
+add_executable(test_devices ${KALT_DEVICE_TEST_SOURCES})
+target_link_libraries(test_devices PRIVATE kalthost gmock ole32 oleaut32 advapi32 crypt32)
+add_test(NAME devices COMMAND test_devices)
+set_tests_properties(devices PROPERTIES LABELS devices RUN_SERIAL TRUE)

@@ -1,0 +1,102 @@
+// What the device tests share: the example host on a device of the namespace that scripts/with-devices
+// makes, owners for the library's counted objects, and reading values as text.
+#pragma once
+
+#include <windows.h>
+
+#include "NetAddress.h"
+#include "kaltdm32.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace DeviceTest {
+
+// The printer, the agent and the web server.
+inline const wchar_t kDevice[] = L"127.0.0.1";
+// The agent alone: no printer and no web server answer there.
+inline const wchar_t kSnmpOnly[] = L"127.0.0.2";
+inline const wchar_t kPrinterModel[] = L"Demo Printer 100";
+inline const wchar_t kSerial[] = L"DP100-0001";
+inline const wchar_t kLocation[] = L"Room 101";
+
+// One reference on a counted object, given back at the end of the scope.
+template <class T> class Held
+{
+public:
+    Held() = default;
+    explicit Held(T* object) : object_(object) {}
+    ~Held()
+    {
+        if (object_) {
+            object_->Dispose();
+        }
+    }
+    Held(Held&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    T* Get() const { return object_; }
+    T* operator->() const { return object_; }
+    T** Put() { return &object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    T* object_ = nullptr;
+};
+
+inline Held<KaltHost::NetAddress> Address(const wchar_t* device = kDevice)
+{
+    return Held<KaltHost::NetAddress>(KaltHost::NetAddress::Create(device));
+}
+
+// A VARIANT as text, "" when it has none.
+inline std::wstring Text(VARIANT* value)
+{
+    VARIANT text;
+    VariantInit(&text);
+    std::wstring out;
+    if (SUCCEEDED(VariantChangeType(&text, value, 0, VT_BSTR)) && text.bstrVal) {
+        out = text.bstrVal;
+    }
+    VariantClear(&text);
+    return out;
+}
+
+struct Read
+{
+    HRESULT result = E_UNEXPECTED;
+    std::wstring text;
+};
+
+inline Read ReadValue(Kaltrix::DataCollection* collection, const wchar_t* key)
+{
+    VARIANT value;
+    VariantInit(&value);
+    Read read;
+    read.result = collection->GetValue(key, &value, 0);
+    read.text = Text(&value);
+    VariantClear(&value);
+    return read;
+}
+
+inline Read ReadIpp(Kaltrix::IPPProvider* provider, const char* name)
+{
+    VARIANT value;
+    VariantInit(&value);
+    Read read;
+    read.result = provider->GetValue(name, &value, 0);
+    read.text = Text(&value);
+    VariantClear(&value);
+    return read;
+}
+
+// A data collection from a document, or none.
+inline Held<Kaltrix::DataCollection> Collect(Kaltrix::Address* address, const std::wstring& document,
+                                             Kaltrix::ICacheProvider* cache = nullptr)
+{
+    Held<Kaltrix::DataCollection> collection;
+    const HRESULT made = CreateDataCollectionFromXML(address, document.c_str(), collection.Put(), cache);
+    EXPECT_EQ(made, S_OK) << "no collection from the document";
+    return collection;
+}
+
+} // namespace DeviceTest
