@@ -35,11 +35,18 @@ std::vector<std::string> Alternatives(std::string_view names)
     return alternatives;
 }
 
+// No value, or an empty text: either way the search moves on to the next alternative.
+bool IsEmptyAnswer(const VARIANT& value)
+{
+    return value.vt == VT_EMPTY || (value.vt == VT_BSTR && SysStringLen(value.bstrVal) == 0);
+}
+
 } // namespace
 
-// An alternative that the printer answers with no value moves the search on, so that "A_OR_B" reaches
-// B when the printer lacks A. When no alternative has a value but a live query was answered, the
-// answer is S_OK with nothing in value. value is written only on S_OK.
+// An alternative that the printer answers with no value, or with an empty text, moves the search on, so
+// that "A_OR_B" reaches B when the printer lacks A or leaves it blank. When no alternative has a value
+// but a query was answered, the answer is S_OK with the first empty text found, else with nothing in
+// value. value is written only on S_OK.
 HRESULT IPPProviderImpl::GetValue(const char* names, VARIANT* value, int cacheOnly)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::GetValue");
@@ -48,18 +55,25 @@ HRESULT IPPProviderImpl::GetValue(const char* names, VARIANT* value, int cacheOn
     }
     const std::vector<std::string> alternatives = Alternatives(names);
     bool answered = false;
+    Win32::Variant emptyText; // the first alternative answered with an empty text, if any
     for (std::size_t i = 0; i < alternatives.size(); ++i) {
         Win32::Variant found;
         const HRESULT result =
             GetAlternative(alternatives[i], i + 1 == alternatives.size(), cacheOnly, found);
-        if (SUCCEEDED(result) && found->vt != VT_EMPTY) {
+        if (FAILED(result)) {
+            continue;
+        }
+        answered = true;
+        if (!IsEmptyAnswer(*found.Get())) {
             *value = found.Detach();
             return S_OK;
         }
-        answered = answered || SUCCEEDED(result);
+        if (found->vt == VT_BSTR && emptyText->vt == VT_EMPTY) {
+            emptyText = std::move(found);
+        }
     }
     if (answered) {
-        VariantInit(value);
+        *value = emptyText.Detach();
     }
     return answered ? S_OK : E_FAIL;
 }

@@ -74,6 +74,26 @@ TEST_F(Values, NoAlternativeWithAValueAfterAnAnsweredQueryIsAnEmptySuccess)
     EXPECT_EQ(device.Exchanges().size(), 2u);
 }
 
+// A printer may list an attribute with an empty text (a blank location): that is no answer either.
+TEST_F(Values, AnEmptyTextMovesOnAndIsTheAnswerWhenNothingElseHasAValue)
+{
+    const Bytes blankLocation = IppBytes::Value(IppBytes::kText, "printer-location", "");
+    Create(PrinterReply({}, blankLocation + kInfo), [](const HttpExchange&) { return Printer(""); });
+    for (int cacheOnly : {0, 1}) {
+        Win32::Variant value;
+        EXPECT_EQ(provider->GetValue("printer-location_OR_printer-info", value.Get(), cacheOnly), S_OK);
+        EXPECT_EQ(IppBytes::Text(*value.Get()), L"Hall");
+    }
+    EXPECT_TRUE(device.Exchanges().empty());
+
+    Win32::Variant value;
+    EXPECT_EQ(provider->GetValue("printer-location_OR_printer-make", value.Get(), 0), S_OK);
+    ASSERT_EQ(value->vt, VT_BSTR);
+    EXPECT_EQ(SysStringLen(value->bstrVal), 0u);
+    ASSERT_EQ(device.Exchanges().size(), 1u); // printer-make asked live; the blank location was kept
+    EXPECT_TRUE(Asks(device.Exchanges()[0], "printer-make"));
+}
+
 TEST_F(Values, EveryAlternativeIsAskedExactlyAndFailedQueriesGiveEFail)
 {
     Create(PrinterReply({}), [](const HttpExchange&) { return HttpAnswer::Status(503); });
