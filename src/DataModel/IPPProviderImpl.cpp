@@ -46,31 +46,6 @@ IPPProviderImpl::~IPPProviderImpl()
     attributeCache.reset();
 }
 
-void IPPProviderImpl::StopAllThreadsRunning()
-{
-    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::StopAllThreadsRunning");
-    std::lock_guard<std::mutex> hold(threadStopMutex);
-    EnterCriticalSection(&printStatusLock);
-    printStatus = 1;
-    LeaveCriticalSection(&printStatusLock);
-    EnterCriticalSection(&printerStatusPollLock);
-    printerStatusThreadPoll = 0;
-    LeaveCriticalSection(&printerStatusPollLock);
-    for (HANDLE* thread : {&jobsThread, &printerStatusThread}) {
-        if (*thread) {
-            WaitForSingleObject(*thread, INFINITE);
-            CloseHandle(*thread);
-            *thread = nullptr;
-        }
-    }
-    for (HANDLE* event : {&printJobStatusEvent, &printReadyEvent}) {
-        if (*event) {
-            CloseHandle(*event);
-            *event = nullptr;
-        }
-    }
-}
-
 int IPPProviderImpl::SetExpectedAuthScheme(int scheme)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::SetExpectedAuthScheme");
@@ -129,27 +104,7 @@ HRESULT IPPProviderImpl::GetPrinterAttributes(Address*, const char*, bool, const
     return E_NOTIMPL;
 }
 
-HRESULT IPPProviderImpl::CancelJob(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::PrintJob(IPPRequestBase*, IPPResponseBase*, const BYTE*, int, bool)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
-{
-    return E_NOTIMPL;
-}
-
 void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap*, std::string*)
 {}
-
-int IPPProviderImpl::GetJobs(bool)
-{
-    return E_NOTIMPL;
-}
 
 } // namespace Kaltrix
