@@ -94,7 +94,8 @@ public:
                         const char* resourcePath, DWORD certFlags, int pathQuery,
                         const char* memberPath) override;
 
-    // ---- Job operations: not available yet; each refuses with E_NOTIMPL and does nothing.
+    // ---- Job operations (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp). Those still in
+    // IPPProviderImpl.cpp refuse with E_NOTIMPL and do nothing.
     HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) override;
