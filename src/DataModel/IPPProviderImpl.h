@@ -94,8 +94,9 @@ public:
                         const char* resourcePath, DWORD certFlags, int pathQuery,
                         const char* memberPath) override;
 
-    // ---- Job operations (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp). Those still in
-    // IPPProviderImpl.cpp refuse with E_NOTIMPL and do nothing.
+    // ---- Job operations (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp,
+    // IPPProviderImplPrint.cpp, IPPProviderImplCancel.cpp). Those still in IPPProviderImpl.cpp refuse
+    // with E_NOTIMPL and do nothing.
     HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) override;
