@@ -101,9 +101,36 @@ public:
                                  int count) = 0;
     virtual HRESULT SendDocumentWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
                                       int count) = 0;
+    // Ends the provider's streamed job (its wait for the printer, its watches; its next
+    // PrintJobWrite ends the body with S_DEVICECANCELED) and asks the printer to cancel a job of the
+    // request's user: the job that the request names, else the provider's own streamed job, else the
+    // first not-completed job listed (whose URI is then stored in the request). May be called from
+    // any thread while a job of the provider runs on another. 0 when the printer cancelled the job or
+    // it had ended already (status 0x0404), and when there is no job to cancel; 1 when the user has
+    // no not-completed job; E_FAIL without a user name, for a refused cancel, a failed exchange or a
+    // reply that cannot be decoded. After it the provider carries no further streamed job.
     virtual HRESULT CancelJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
+    // Prints count bytes (copied). Whole (chunked false): one Print-Job; 0 only for IPP status 0,
+    // S_DEVICECANCELED for 0x0508, E_FAIL for another status or a reply that cannot be decoded, 0x402
+    // for HTTP 401. A busy printer (0x0507) gets the job again every 2 s until it takes it, CancelJob
+    // comes, or five minutes have passed (then E_FAIL). When the reply was lost after the job went
+    // out, the printer's job lists tell: 0 when they hold a job of the request's user, else 1.
+    // Streamed (chunked true): waits, every 2 s, until the printer is idle with spool room (E_FAIL when
+    // CancelJob comes; last error 0x20000010 when the state cannot be read), opens the Print-Job and
+    // sends the first piece, then asks Get-Jobs for the user's job: 0 found (the response holds it),
+    // 1 with last error 0x50B when three asks did not find it (the piece is sent all the same). A
+    // provider carries one streamed job in its life; a further one ends at its first write with
+    // S_DEVICECANCELED. Last errors: 0x5B6 for a count below 1, 87 for a NULL object, 0x500 without a
+    // printer URI.
     virtual HRESULT PrintJob(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count,
                              bool chunked) = 0;
+    // Sends the next piece of a streamed job (0 when it went out), or, with count 0, ends the body and
+    // reads the reply: 0 for an IPP status below 0x0400, S_DEVICECANCELED for 0x0508 or when the job
+    // ended on the device before its body did (the bytes given are then not sent), E_FAIL for another
+    // status or a reply that cannot be decoded, 1 when the reply was lost, 0x402 for HTTP 401. After a
+    // failed piece or end the printer is asked for the user's jobs: S_DEVICECANCELED when it lists one,
+    // 1 when not, E_FAIL when that failed too. Without an open stream (none started, or it ended or
+    // failed) E_FAIL, and nothing is sent.
     virtual HRESULT PrintJobWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
                                   int count) = 0;
     // Get-Job-Attributes ("all") of the request's job URI: 0 when the printer answered status 0 (or

@@ -46,31 +46,6 @@ IPPProviderImpl::~IPPProviderImpl()
     attributeCache.reset();
 }
 
-void IPPProviderImpl::StopAllThreadsRunning()
-{
-    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::StopAllThreadsRunning");
-    std::lock_guard<std::mutex> hold(threadStopMutex);
-    EnterCriticalSection(&printStatusLock);
-    printStatus = 1;
-    LeaveCriticalSection(&printStatusLock);
-    EnterCriticalSection(&printerStatusPollLock);
-    printerStatusThreadPoll = 0;
-    LeaveCriticalSection(&printerStatusPollLock);
-    for (HANDLE* thread : {&jobsThread, &printerStatusThread}) {
-        if (*thread) {
-            WaitForSingleObject(*thread, INFINITE);
-            CloseHandle(*thread);
-            *thread = nullptr;
-        }
-    }
-    for (HANDLE* event : {&printJobStatusEvent, &printReadyEvent}) {
-        if (*event) {
-            CloseHandle(*event);
-            *event = nullptr;
-        }
-    }
-}
-
 int IPPProviderImpl::SetExpectedAuthScheme(int scheme)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::SetExpectedAuthScheme");
@@ -119,28 +94,6 @@ int IPPProviderImpl::GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* 
         std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer);
     }
     return authSchemeError;
-}
-
-// ---- Job operations, not available yet.
-
-HRESULT IPPProviderImpl::CancelJob(IPPRequestBase*, IPPResponseBase*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::PrintJob(IPPRequestBase*, IPPResponseBase*, const BYTE*, int, bool)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase*, IPPResponseBase*, const BYTE*, int)
-{
-    return E_NOTIMPL;
-}
-
-int IPPProviderImpl::GetJobs(bool)
-{
-    return E_NOTIMPL;
 }
 
 } // namespace Kaltrix

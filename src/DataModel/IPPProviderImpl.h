@@ -7,8 +7,10 @@
 #include "Kaltrix/IPPProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/Win32/Handle.h"
 #include "src/Win32/Variant.h"
 #include <windows.h>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +19,18 @@
 namespace Kaltrix {
 
 class IPPOperations;
+
+// The two watches of a streamed print job, started by PrintJob with the provider as argument
+// (IPPProviderImplPolling.cpp).
+DWORD WINAPI GetJobsPollingThread(LPVOID provider);
+DWORD WINAPI GetPrinterStatusPollingThread(LPVOID provider);
+
+// One job of a printer's list; id 0 for none.
+struct ListedJob
+{
+    int id = 0;
+    std::string uri;
+};
 
 class IPPProviderImpl : public TarnUtils::CCountedObject<IPPProvider>
 {
@@ -80,8 +94,9 @@ public:
                         const char* resourcePath, DWORD certFlags, int pathQuery,
                         const char* memberPath) override;
 
-    // ---- Job operations (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp). Those still in
-    // IPPProviderImpl.cpp refuse with E_NOTIMPL and do nothing.
+    // ---- Job operations (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp,
+    // IPPProviderImplPrint.cpp, IPPProviderImplCancel.cpp) and the attributes dump
+    // (IPPProviderImplDump.cpp).
     HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) override;
     HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) override;
@@ -148,9 +163,10 @@ private:
     HRESULT GetJobsFallback(IPPRequestBase* request, IPPResponseBase* response);
     // A Get-Jobs of the list that completedJobs names, for user (none when NULL or empty), into the
     // response object: 0 filled, 1 the reply lists no value of the asked attribute or the response
-    // could not be filled, E_FAIL the exchange or its decoding failed.
+    // could not be filled, E_FAIL the exchange or its decoding failed. With newest, a filled list
+    // also gives its newest job.
     HRESULT QueryJobs(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs,
-                      const char* user);
+                      const char* user, ListedJob* newest = nullptr);
     // A new operations object on the address with the resource path and the printer URI (a missing
     // URI leaves last error 87 and the object without it).
     std::unique_ptr<IPPOperations> NewJobOperations();
@@ -184,13 +200,13 @@ private:
     DWORD httpTimeouts[3] = {30000, 30000, 30000};
     DWORD winErrorCode = 0;
     DWORD printStatus = 0;
-    DWORD cancelRequested = 0;
+    std::atomic<DWORD> cancelRequested{0};
     CRITICAL_SECTION printStatusLock;
     CRITICAL_SECTION printerStatusPollLock;
-    HANDLE jobsThread = nullptr;
-    HANDLE printerStatusThread = nullptr;
-    HANDLE printJobStatusEvent = nullptr;
-    HANDLE printReadyEvent = nullptr;
+    Win32::Handle jobsThread;
+    Win32::Handle printerStatusThread;
+    Win32::Handle printJobStatusEvent;
+    Win32::Handle printReadyEvent;
     DWORD printerStatusThreadPoll = 1;
     std::wstring resourceUri;
     std::wstring printerUri;
@@ -200,6 +216,77 @@ private:
     int expectedAuthScheme = 0;
     int authSchemeError = 0;
     std::optional<std::wstring> authErrorDescription;
+
+    // ---- Print jobs and their watches (IPPProviderImplPrint.cpp, IPPProviderImplPolling.cpp,
+    // IPPProviderImplCancel.cpp).
+public:
+    // The periods of a print job, in milliseconds, and the clock of its busy resends. Tests shorten
+    // them; the product keeps these.
+    struct PrintTimings
+    {
+        DWORD readinessPoll = 2000;     // between printer-state checks before a streamed job
+        DWORD confirmationPause = 2000; // between the first two Get-Jobs that look for a new job
+        DWORD busyResendPause = 2000;   // between resends of a whole job refused as busy
+        DWORD busyResendLimit = 300000; // no resend after this long since the first refusal
+        DWORD jobsPoll = 1000;          // before each Get-Jobs of the jobs thread
+        DWORD printerPoll = 5000;       // after each printer-state query of the printer-status thread
+        ULONGLONG (*clock)() = nullptr; // milliseconds; NULL: GetTickCount64
+    };
+    void SetPrintTimings(const PrintTimings& timings) { this->timings = timings; }
+    const PrintTimings& Timings() const { return timings; }
+
+    HANDLE GetPrintStatusEventHandle();
+    HANDLE GetPrintReadyStatusEventHandle();
+    void SetPrintStatus(DWORD status);
+    DWORD GetPrintStatus();
+    void SetPrintReadyStatus(DWORD poll);
+    DWORD GetbPrinteStatusThreadPoll();
+    // The printer's "printer-state" and "printer-state-reasons" as UTF-8; a missing attribute leaves
+    // its text as it was. 0, E_FAIL for a failed exchange, or the decoder's failure.
+    HRESULT RetrievePrinterState(std::string* state, std::string* reasons);
+    // 1 idle with spool room, 0 not ready, 2 the state could not be read.
+    int CheckForPrinterReadyState();
+    // Waits period ms for the provider's stop, or for event when given: true when woken (or the wait
+    // failed), false after the whole period.
+    bool WaitForStop(DWORD period, HANDLE event);
+
+    // The provider's own streamed job, as the confirmation found it: the newest job of the user
+    // that was not completed. Id 0 while unknown.
+    ListedJob GetOwnJob();
+
+private:
+    // Joins the polling threads that were started and closes their handles.
+    void JoinThreads();
+    // Waits period ms for CancelJob: true when it came.
+    bool WaitForCancel(DWORD period);
+    ULONGLONG Now() const;
+    HRESULT PrintWhole(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
+    HRESULT StartStream(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
+    // Makes printJobOps for a job of these bytes; false when the printer URI could not be set.
+    bool SetUpPrintJob(IPPRequestBase* request, const BYTE* data, int count);
+    HRESULT AwaitPrinterReady();
+    // The whole-mode reply judged: 0 only for IPP status 0; 0x507 asks for a resend.
+    HRESULT JudgeWholeReply(IPPResponseBase* response);
+    // After a whole job's lost reply: whether the user's job lists hold it.
+    HRESULT AskForWholeJob(IPPRequestBase* request, IPPResponseBase* response);
+    HRESULT ConfirmStream(IPPRequestBase* request, IPPResponseBase* response);
+    void StartThreads(bool withJobsThread);
+    HRESULT WritePiece(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
+    HRESULT EndStream(IPPRequestBase* request, IPPResponseBase* response);
+    // The closing reply judged: 0 for a status below 0x0400, S_DEVICECANCELED for 0x0508.
+    HRESULT JudgeStreamEnd(IPPResponseBase* response);
+    void ReleasePrintJob();
+    // Judges one job poll's state and reasons texts; 0 stop, 1 the job continues.
+    int JudgeJobPoll(const std::string& state, const std::string& reasons);
+    // The newest listed job with an id in a Get-Jobs reply.
+    static ListedJob NewestListedJob(HTTPResponse* reply);
+
+    PrintTimings timings;
+    std::mutex handleLock; // the thread and event handles and ownJob
+    Win32::Handle stopWake{CreateEventW(nullptr, TRUE, FALSE, nullptr)};   // set by every stop
+    Win32::Handle cancelWake{CreateEventW(nullptr, TRUE, FALSE, nullptr)}; // set by CancelJob
+    ListedJob ownJob;
+    std::string pollUser; // the user whose jobs the jobs thread asks for
 };
 
 } // namespace Kaltrix

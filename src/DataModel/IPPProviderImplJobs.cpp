@@ -99,7 +99,7 @@ HRESULT IPPProviderImpl::GetJobsOnPrinter(IPPRequestBase* request, IPPResponseBa
 }
 
 HRESULT IPPProviderImpl::QueryJobs(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs,
-                                   const char* user)
+                                   const char* user, ListedJob* newest)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::QueryJobs");
     std::unique_ptr<IPPOperations> operations = NewJobOperations();
@@ -122,6 +122,9 @@ HRESULT IPPProviderImpl::QueryJobs(IPPRequestBase* request, IPPResponseBase* res
         TARN_LOG(TarnLogging::LogType::Info, L"May be we ask for which-jobs=completed but job is still in "
                                              L"process else may be reverse condition");
         return 1;
+    }
+    if (newest) {
+        *newest = NewestListedJob(reply);
     }
     return SUCCEEDED(operations->FormResponseStructure(Code(Operation::GetJobs), response)) ? S_OK : 1;
 }

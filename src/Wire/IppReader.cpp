@@ -85,6 +85,8 @@ IppStep IppReader::Next(IppValue& value)
         if (Ipp::ToByte(tag) >= Ipp::kFirstValueTag) {
             return ReadValue(tag, value);
         }
+        groupTag_ = tag;
+        ++groups_;
     }
 }
 

@@ -81,6 +81,10 @@ public:
     bool ReadHeader(IppHeader& header);
     // The next value; group delimiters are passed over, so all groups read as one.
     IppStep Next(IppValue& value);
+    // The delimiter of the group that the last value belongs to, and how many groups have begun so
+    // far: a Get-Jobs reply holds one job group per job.
+    Ipp::Tag GroupTag() const { return groupTag_; }
+    std::size_t GroupNumber() const { return groups_; }
 
     // The name of the attribute that the last value belongs to (8-bit, cut at its first zero byte).
     std::string_view AttributeName() const { return name_; }
@@ -100,6 +104,8 @@ private:
     std::size_t left_;
     std::string_view name_;
     int depth_ = 0;
+    Ipp::Tag groupTag_ = Ipp::Tag::EndOfAttributes;
+    std::size_t groups_ = 0;
 };
 
 } // namespace Wire

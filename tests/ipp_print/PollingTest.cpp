@@ -1,0 +1,197 @@
+// The watches of a streamed job: the job poll judges the provider's own job only, the two threads
+// mark the job stopped and keep the print-ready event, and every wait wakes when the job ends or
+// the provider goes.
+#include "tests/ipp_print/PrintFixture.h"
+
+using namespace PrintFixture;
+
+namespace {
+
+// The confirmation lists the user's older job 3, then the new job 7: the newest is the own one.
+class JobPoll : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        On(kGetJobs, HttpAnswer::Ok(JobList({Job(3, 5, "job-printing"), Job(7, 3, "none")})));
+    }
+    int Poll(const Bytes& reply, bool completed = false)
+    {
+        On(kGetJobs, HttpAnswer::Ok(reply));
+        return Impl(provider)->GetJobs(completed);
+    }
+    DWORD Stopped() { return Impl(provider)->GetPrintStatus(); }
+};
+
+TEST_F(JobPoll, OnlyTheProvidersOwnJobStopsTheStream)
+{
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_EQ(Impl(provider)->GetOwnJob().id, 7);
+    struct Case
+    {
+        const char* name;
+        Bytes reply;
+        int expected;
+    } continuing[] = {
+        {"an earlier job completed",
+         JobList({Job(3, 9, "job-completed-successfully"), Job(7, 5, "job-printing")}), 1},
+        {"an earlier job cancelled", JobList({Job(3, 7, "job-canceled-by-user")}), 1},
+        {"the own job printing", JobList({Job(7, 5, "job-printing")}), 1},
+        {"the own job not listed", JobList({Job(2, 9, "none")}), 1},
+        {"no job state at all", JobList({}), 0},
+    };
+    for (const Case& c : continuing) {
+        EXPECT_EQ(Poll(c.reply), c.expected) << c.name;
+        EXPECT_EQ(Stopped(), 0u) << c.name;
+    }
+    EXPECT_EQ(Poll(JobList({Job(3, 5, "job-printing"), Job(7, 5, "job-canceled-at-device")})), 0);
+    EXPECT_EQ(Stopped(), 1u);
+    EXPECT_EQ(End(), kDeviceCanceled);
+}
+
+TEST_F(JobPoll, TheOwnJobEndedOnTheDeviceStopsTheStreamWithoutSendingMore)
+{
+    const int states[] = {7, 8, 9};
+    for (int state : states) {
+        Fresh();
+        On(kGetJobs, HttpAnswer::Ok(JobList({Job(3, 5, "job-printing"), Job(7, 3, "none")})));
+        ASSERT_EQ(Start(), S_OK);
+        EXPECT_EQ(Poll(JobList({Job(3, 5, "job-printing"), Job(7, state, "none")}), true), 0) << state;
+        EXPECT_EQ(Stopped(), 1u);
+        EXPECT_EQ(Piece("never sent"), kDeviceCanceled) << state;
+        const auto pieces = StreamedPieces();
+        ASSERT_EQ(pieces.size(), 2u) << "the first piece, then only the last chunk";
+        EXPECT_EQ(pieces.back(), "0\r\n\r\n");
+    }
+}
+
+// A reply that names no job is judged by its joined texts, as the printer wrote them.
+TEST_F(JobPoll, AReplyWithoutJobIdsIsJudgedByItsTexts)
+{
+    auto stateOnly = [](const std::string& states, const std::string& reasons) {
+        Bytes values;
+        std::size_t start = 0;
+        while (start <= states.size()) {
+            const std::size_t end = std::min(states.find(',', start), states.size());
+            values +=
+                Bytes(1, IppBytes::kJob) +
+                IppBytes::Int(IppBytes::kEnum, "job-state", std::stoi(states.substr(start, end - start))) +
+                IppBytes::Value(IppBytes::kKeyword, "job-state-reasons", reasons);
+            start = end + 1;
+        }
+        return IppBytes::Header(0) + Bytes(1, IppBytes::kOperation) + values + Bytes(1, IppBytes::kEnd);
+    };
+    struct Case
+    {
+        const char* states;
+        const char* reasons;
+        int expected;
+    } cases[] = {
+        {"9", "none", 0}, {"5,9", "none", 1}, {"5", "job-canceled-by-user", 0}, {"5", "job-printing", 1}};
+    for (const Case& c : cases) {
+        Fresh();
+        On(kGetJobs, HttpAnswer::Ok(stateOnly("5", "none")));
+        ASSERT_EQ(Start(), S_OK);
+        EXPECT_EQ(Impl(provider)->GetOwnJob().id, 0);
+        EXPECT_EQ(Poll(stateOnly(c.states, c.reasons)), c.expected) << c.states << " " << c.reasons;
+        EXPECT_EQ(Stopped(), c.expected == 0 ? 1u : 0u);
+        End();
+    }
+}
+
+TEST_F(JobPoll, WhileTheOwnJobIsUnknownNoListedJobStopsTheStream)
+{
+    On(kGetJobs, HttpAnswer::Ok(JobReply("")));
+    ASSERT_EQ(Start(), 1); // not found, so unknown
+    EXPECT_EQ(Poll(JobList({Job(7, 9, "none")})), 1);
+    EXPECT_EQ(Stopped(), 0u);
+    EXPECT_EQ(End(), S_OK);
+}
+
+// ---- The threads.
+
+TEST_F(PrintTest, TheJobsThreadSeesTheOwnJobCancelledAndAlternatesItsLists)
+{
+    auto timings = Impl(provider)->Timings();
+    timings.jobsPoll = 0;
+    Impl(provider)->SetPrintTimings(timings);
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    On(kGetJobs, [polls](const HttpExchange&) {
+        const int poll = polls->fetch_add(1);
+        // The confirmation and three polls see the job print; the next sees it cancelled.
+        return HttpAnswer::Ok(JobReply(Job(42, poll < 4 ? 5 : 7, "none")));
+    });
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_TRUE(Eventually([&] { return Impl(provider)->GetPrintStatus() == 1; }));
+    const auto asked = ExchangesOf(kGetJobs);
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_TRUE(Contains(asked[1].body, "not-completed"));
+    EXPECT_FALSE(Contains(asked[2].body, "not-completed"));
+    EXPECT_TRUE(Contains(asked[3].body, "not-completed"));
+    EXPECT_EQ(Piece(), kDeviceCanceled);
+    ExpectRequestsGivenBack();
+}
+
+TEST_F(PrintTest, ThePrinterStatusThreadKeepsTheReadyEvent)
+{
+    auto timings = Impl(provider)->Timings();
+    timings.printerPoll = 0;
+    Impl(provider)->SetPrintTimings(timings);
+    auto full = std::make_shared<std::atomic<bool>>(false);
+    On(kGetPrinterAttributes, [full](const HttpExchange&) {
+        return HttpAnswer::Ok(full->load() ? PrinterState(5, "spool-area-full") : PrinterState(3, "none"));
+    });
+    ASSERT_EQ(Start(), S_OK);
+    const HANDLE ready = Impl(provider)->GetPrintReadyStatusEventHandle();
+    ASSERT_NE(ready, nullptr);
+    full->store(true);
+    EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(ready, 0) == WAIT_TIMEOUT; }));
+    full->store(false);
+    EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }));
+    EXPECT_EQ(End(), S_OK);
+}
+
+// With periods of an hour, ending the job or releasing the provider must not wait them out, even
+// while another party keeps resetting the shared event.
+TEST_F(PrintTest, EndingOrReleasingNeverSitsOutAWait)
+{
+    auto timings = Impl(provider)->Timings();
+    timings.jobsPoll = kHour;
+    timings.printerPoll = kHour;
+    Impl(provider)->SetPrintTimings(timings);
+    std::atomic<bool> resetting{true};
+    std::thread resetter([&] {
+        HANDLE shared = CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus");
+        while (resetting.load()) {
+            ResetEvent(shared);
+            Sleep(0);
+        }
+        CloseHandle(shared);
+    });
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_TRUE(FinishesWithin(60000, [&] { EXPECT_EQ(End(), S_OK); }));
+    Fresh();
+    Impl(provider)->SetPrintTimings(timings);
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_TRUE(FinishesWithin(60000, [&] {
+        provider->Dispose();
+        provider = nullptr;
+    }));
+    resetting.store(false);
+    resetter.join();
+}
+
+TEST_F(PrintTest, StoppingTwiceOrWithoutThreadsIsHarmless)
+{
+    Request canceller(CreateIPPRequest());
+    Response cancelled(CreateIPPResponse());
+    EXPECT_EQ(provider->CancelJob(canceller.get(), cancelled.get()), E_FAIL) << "no user";
+    EXPECT_EQ(provider->CancelJob(canceller.get(), cancelled.get()), E_FAIL);
+    EXPECT_TRUE(device.Exchanges().empty());
+}
+
+} // namespace
