@@ -4,6 +4,8 @@
 
 #include "logging/Logging.h"
 #include <windows.h>
+#include <comdef.h>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +29,7 @@ public:
 };
 
 // Runs an operation's body. A failure is logged as an error line with format and becomes E_FAIL;
-// nothing is thrown to the caller.
+// nothing is thrown to the caller, also not the COM error that the print provider's reads raise.
 template <class Body>
 HRESULT Guarded(TarnLogging::CLogFunction& scope, std::uint32_t line, const wchar_t* format, Body&& body)
 {
@@ -37,6 +39,11 @@ HRESULT Guarded(TarnLogging::CLogFunction& scope, std::uint32_t line, const wcha
         const std::string text = failure.what();
         const std::wstring wide(text.begin(), text.end());
         TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, wide.c_str());
+        return E_FAIL;
+    } catch (const _com_error& error) {
+        wchar_t text[32] = {};
+        _snwprintf(text, 31, L"COM error 0x%08lX", static_cast<unsigned long>(error.Error()));
+        TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, text);
         return E_FAIL;
     }
 }

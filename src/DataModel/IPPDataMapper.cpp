@@ -22,6 +22,20 @@ std::string Utf8(const wchar_t* text)
     return TarnUtils::WideToUtf8(text ? text : L"");
 }
 
+// Logs a value, whether kept or just asked for, and moves it into the caller's VARIANT, whose former
+// contents are not released. A range or resolution is a byte array, not a text.
+HRESULT Deliver(TarnLogging::CLogFunction& tarnScope_, Win32::Variant& found, VARIANT* value)
+{
+    if (found->vt == VT_BSTR) {
+        TARN_LOG(TarnLogging::LogType::Info, L"Value = %ls", found->bstrVal ? found->bstrVal : L"");
+    } else if (found->vt != VT_EMPTY) {
+        TARN_LOG(TarnLogging::LogType::Info, L"Value = (a value of type 0x%x)", found->vt);
+    }
+    TARN_LOG(TarnLogging::LogType::Info, L"Detaching");
+    *value = found.Detach();
+    return S_OK;
+}
+
 } // namespace
 
 IPPDataMapper::IPPDataMapper(IPPProvider* provider, DataMapSpec* dataMap)
@@ -46,8 +60,7 @@ HRESULT IPPDataMapper::GetValue(const wchar_t* key, VARIANT* value, int flag)
     }
     Win32::Variant stored;
     if (DataCollectionImpl::GetValue(key, stored.Get(), 0) == S_OK) {
-        *value = stored.Detach();
-        return S_OK;
+        return Deliver(tarnScope_, stored, value);
     }
     const std::wstring whole(key);
     const size_t colon = whole.find(L':');
@@ -68,15 +81,7 @@ HRESULT IPPDataMapper::GetValue(const wchar_t* key, VARIANT* value, int flag)
     if (!item->IsTransient()) {
         SetCachedValue(key, *converted.Get(), item->GetLifespan());
     }
-    // A range or resolution is a byte array, not a text.
-    if (converted->vt == VT_BSTR) {
-        TARN_LOG(TarnLogging::LogType::Info, L"Value = %ls", converted->bstrVal ? converted->bstrVal : L"");
-    } else if (converted->vt != VT_EMPTY) {
-        TARN_LOG(TarnLogging::LogType::Info, L"Value = (a value of type 0x%x)", converted->vt);
-    }
-    TARN_LOG(TarnLogging::LogType::Info, L"Detaching");
-    *value = converted.Detach();
-    return S_OK;
+    return Deliver(tarnScope_, converted, value);
 }
 
 std::wstring IPPDataMapper::GetDataMapName()

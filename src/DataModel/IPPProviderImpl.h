@@ -16,6 +16,10 @@
 #include <optional>
 #include <string>
 
+namespace TarnLogging {
+class CLogFunction;
+}
+
 namespace Kaltrix {
 
 class IPPOperations;
@@ -149,9 +153,11 @@ private:
 
     // One alternative of GetValue: the kept reply, then (unless cacheOnly) a live query.
     HRESULT GetAlternative(const std::string& alternative, bool last, int cacheOnly, Win32::Variant& found);
-    // A live Get-Printer-Attributes or Get-Job-Attributes for one attribute (IPPProviderImplValues.cpp).
-    HRESULT QueryLive(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
-                      const char* resourcePath, DWORD certFlags, int pathQuery, const char* memberPath);
+    // A live Get-Printer-Attributes or Get-Job-Attributes for one attribute, logged through the scope
+    // of GetIPPValue (IPPProviderImplValues.cpp).
+    HRESULT QueryLive(TarnLogging::CLogFunction& tarnScope_, const char* name, int jobQuery, VARIANT* value,
+                      const char* jobUri, const char* resourcePath, DWORD certFlags, int pathQuery,
+                      const char* memberPath);
 
     // ---- Job exchanges (IPPProviderImplJobs.cpp, IPPProviderImplSendDocument.cpp).
     // Last errors of a refused job operation: a document piece of fewer than one byte, and a printer

@@ -40,9 +40,21 @@ IPPProviderImpl* Fail(std::unique_ptr<IPPOperations>& operations)
     return nullptr;
 }
 
-bool Reachable(const wchar_t* host)
+// What the port split logs as the URI's host: the text after the scheme's "://" up to the next "/",
+// a port included.
+std::wstring HostPart(std::wstring_view uri)
 {
-    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::Reachable");
+    const std::size_t colon = uri.find(L':');
+    if (colon == std::wstring_view::npos || uri.size() - colon - 1 < 3) {
+        return {};
+    }
+    const std::wstring_view rest = uri.substr(colon + 3);
+    return std::wstring(rest.substr(0, rest.find(L'/')));
+}
+
+// Writes its lines through the creation's scope.
+bool Reachable(TarnLogging::CLogFunction& tarnScope_, const wchar_t* host)
+{
     const DWORD before = GetLastError();
     if (IPPProviderImpl::DeviceExists(host, L"631")) {
         SetLastError(before); // a device that answers leaves no error of the probe behind
@@ -101,7 +113,7 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
         return nullptr;
     }
     const wchar_t* host = address->GetAddress();
-    if (!IsUSBPortName(host) && !Reachable(host)) {
+    if (!IsUSBPortName(host) && !Reachable(tarnScope_, host)) {
         return nullptr;
     }
     auto operations = std::make_unique<IPPOperations>(address);
@@ -215,9 +227,7 @@ void IPPProviderImpl::ExtractPortFromURI(const wchar_t* uri, wchar_t** port, wch
     if (!uri || !port || !uriWithoutPort) {
         return;
     }
-    const std::optional<Wire::UriParts> parts = Wire::SplitUri(uri);
-    const std::wstring host(parts ? parts->host : std::wstring_view());
-    TARN_LOG(TarnLogging::LogType::Info, L"extracted ipAddr = %s", host.c_str());
+    TARN_LOG(TarnLogging::LogType::Info, L"extracted ipAddr = %s", HostPart(uri).c_str());
     Wire::PortSplit split = Wire::ExtractPort(uri);
     if (split.portText) {
         *port = TarnUtils::DuplicateString(*split.portText);

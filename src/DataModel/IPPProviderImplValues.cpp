@@ -116,14 +116,14 @@ HRESULT IPPProviderImpl::GetIPPValue(const char* name, int jobQuery, VARIANT* va
     if (!name || !value) {
         return E_FAIL;
     }
-    return QueryLive(name, jobQuery, value, jobUri, resourcePath, certFlags, pathQuery, memberPath);
+    return QueryLive(tarnScope_, name, jobQuery, value, jobUri, resourcePath, certFlags, pathQuery,
+                     memberPath);
 }
 
-HRESULT IPPProviderImpl::QueryLive(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
-                                   const char* resourcePath, DWORD certFlags, int pathQuery,
-                                   const char* memberPath)
+HRESULT IPPProviderImpl::QueryLive(TarnLogging::CLogFunction& tarnScope_, const char* name, int jobQuery,
+                                   VARIANT* value, const char* jobUri, const char* resourcePath,
+                                   DWORD certFlags, int pathQuery, const char* memberPath)
 {
-    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::QueryLive");
     IPPOperations operations(address.Get());
     if (*name) {
         operations.SetAttributeName(name);

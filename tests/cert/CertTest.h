@@ -61,6 +61,7 @@ struct UuidScript
     bool withText = true;
     std::wstring text;
     DWORD winError = 0;
+    HRESULT raise = S_OK; // when failed, GetValue raises the COM error with it instead
 
     int creations = 0;
     std::vector<std::string> creationArguments; // "resource|language|attributes" per creation

@@ -1,5 +1,6 @@
 #include "CertTest.h"
 
+#include <comdef.h>
 #include <cstdio>
 #include <utility>
 
@@ -152,6 +153,9 @@ public:
     {
         script_.reads.emplace_back(name ? name : "");
         script_.cacheOnly.push_back(cacheOnly);
+        if (FAILED(script_.raise)) {
+            throw _com_error(script_.raise);
+        }
         if (script_.withText) {
             value->vt = VT_BSTR;
             value->bstrVal = SysAllocStringLen(script_.text.data(), static_cast<UINT>(script_.text.size()));

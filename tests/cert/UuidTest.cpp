@@ -98,6 +98,26 @@ TEST(Uuid, AnswersThatAreNoTextFailAndAFailedReadKeepsTheProvidersCode)
     }
 }
 
+// The print provider's reads raise the COM error when a text cannot be allocated.
+TEST(Uuid, ARaisedComErrorBecomesEFailAndTheProviderStaysUsable)
+{
+    FakeHost::FakeDevice device;
+    UuidScript script;
+    script.raise = E_OUTOFMEMORY;
+    script.text = kUuid;
+    Provider provider = MakeUuidProvider(device.Address(), script);
+    wchar_t buffer[64] = L"untouched";
+    DWORD length = 99;
+    HRESULT result = S_OK;
+    EXPECT_NO_THROW(result = provider->GetDeviceUUID(buffer, 64, &length));
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(length, 99u);
+    EXPECT_STREQ(buffer, L"untouched");
+    script.raise = S_OK;
+    EXPECT_EQ(provider->GetDeviceUUID(buffer, 64, &length), S_OK);
+    EXPECT_EQ(script.creations, 1);
+}
+
 struct CreationCase
 {
     DWORD lastError;

@@ -2,6 +2,7 @@
 // maps with their values. The device is a USB port name, which the reachability probe never knocks
 // on, so its IPP exchanges go to the fake alone.
 #include "CollectionFixture.h"
+#include "support/ChildRun.h"
 #include "tests/ipp_decode/IppBytes.h"
 
 using namespace CollectionTest;
@@ -248,6 +249,40 @@ TEST_F(IppCollection, AFailedQueryIsReturnedAndNothingIsKept)
         return HttpAnswer::Ok(PrinterAttributes(IppBytes::Value(IppBytes::kText, "printer-info", "Hall")));
     });
     EXPECT_EQ(Read(L"Info").text, L"Hall");
+}
+
+// What the child does. It runs only when the parent test starts it.
+TEST_F(IppCollection, DISABLED_LogChildReadsAKeptValueTwice)
+{
+    Create(L"", L"/ipp/printer", PrinterAttributes(kModel),
+           [](const HttpExchange&) { return HttpAnswer::Status(500); });
+    EXPECT_EQ(Read(L"P:Model").text, L"I-Model");
+    EXPECT_EQ(Read(L"P:Model").text, L"I-Model");
+}
+
+// A value delivered from the value map is logged as one that was just asked for.
+TEST(IppMapLog, EveryDeliveredValueIsLoggedAndDetached)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring logFile =
+        std::wstring(folder) + L"kalt-ippmap-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(logFile.c_str());
+    {
+        const std::wstring root = L"Software\\Vendral\\Tarn\\Logging";
+        ChildRun::CreatedKey rootKey(HKEY_CURRENT_USER, root);
+        ChildRun::CreatedKey exeKey(HKEY_CURRENT_USER, root + L"\\test_collection.exe");
+        ChildRun::CreatedKey dataModel(HKEY_CURRENT_USER, root + L"\\test_collection.exe\\KaltrixDM");
+        dataModel.LogTo(logFile, 0x10); // info
+        ASSERT_EQ(ChildRun::RunSelf(L"--gtest_also_run_disabled_tests "
+                                    L"--gtest_filter=IppCollection.DISABLED_LogChildReadsAKeptValueTwice"),
+                  0u);
+    }
+    const auto lines = ChildRun::ReadLines(logFile);
+    DeleteFileW(logFile.c_str());
+    ASSERT_FALSE(lines.empty()) << "the child wrote no log";
+    EXPECT_EQ(ChildRun::CountContaining(lines, L"Value = I-Model"), 2u);
+    EXPECT_EQ(ChildRun::CountContaining(lines, L"Detaching"), 2u);
 }
 
 } // namespace
