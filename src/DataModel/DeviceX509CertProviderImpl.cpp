@@ -4,6 +4,7 @@
 #include "src/DataModel/DeviceX509CertProviderImplLog.h"
 #include "src/Win32/Variant.h"
 #include <cwchar>
+#include <new>
 #include <utility>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -56,7 +57,11 @@ DeviceX509CertProvider* CreateDeviceX509CertProvider(Address* address)
 DeviceX509CertProvider* DeviceX509CertProviderImpl::Create(Address* address,
                                                            IPPProviderFactory makeIPPProvider)
 {
-    auto* provider = new DeviceX509CertProviderImpl(address, makeIPPProvider);
+    auto* provider = new (std::nothrow) DeviceX509CertProviderImpl(address, makeIPPProvider);
+    if (!provider) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     provider->AddRef();
     return provider;
 }

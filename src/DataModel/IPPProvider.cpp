@@ -3,6 +3,8 @@
 
 #include "logging/Logging.h"
 #include "src/DataModel/IPPProviderImpl.h"
+#include <comdef.h>
+#include <new>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
@@ -31,6 +33,19 @@ namespace {
 constexpr int kSchemeIpp = IPPProviderImpl::kSchemeIpp;
 constexpr int kSchemeIpps = IPPProviderImpl::kSchemeIpps;
 
+// No exception leaves an exported function: memory running out while a provider is made gives NULL
+// with the last error 8, as any other failed creation gives NULL with its last error.
+template <typename Body> IPPProvider* Guarded(Body body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+    } catch (const _com_error&) {
+    }
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
 // The URI functions: a URI of another scheme is refused before anything is asked of the device.
 IPPProvider* FromUri(Address* address, const wchar_t* uri, int scheme, DWORD certFlags)
 {
@@ -46,39 +61,44 @@ IPPProvider* FromUri(Address* address, const wchar_t* uri, int scheme, DWORD cer
 IPPProvider* CreateIPPProvider(Address* address, const char* resource)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPProvider");
-    return IPPProviderImpl::Create(address, resource, false, IPPProviderImpl::kDefaultCertFlags, "en", "all");
+    return Guarded([&] {
+        return IPPProviderImpl::Create(address, resource, false, IPPProviderImpl::kDefaultCertFlags, "en",
+                                       "all");
+    });
 }
 
 IPPProvider* CreateIPPProvider2(Address* address, const char* resource, const char* language,
                                 const char* requestedAttributes)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPProvider2");
-    return IPPProviderImpl::Create(address, resource, false, IPPProviderImpl::kDefaultCertFlags, language,
-                                   requestedAttributes);
+    return Guarded([&] {
+        return IPPProviderImpl::Create(address, resource, false, IPPProviderImpl::kDefaultCertFlags, language,
+                                       requestedAttributes);
+    });
 }
 
 IPPProvider* CreateIPPPrintProvider(Address* address, const wchar_t* uri)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPPrintProvider");
-    return FromUri(address, uri, kSchemeIpp, 0);
+    return Guarded([&] { return FromUri(address, uri, kSchemeIpp, 0); });
 }
 
 IPPProvider* CreateIPPFaxProvider(Address* address, const wchar_t* uri)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPFaxProvider");
-    return FromUri(address, uri, kSchemeIpp, 0);
+    return Guarded([&] { return FromUri(address, uri, kSchemeIpp, 0); });
 }
 
 IPPProvider* CreateSecureIPPPrintProvider(Address* address, const wchar_t* uri, DWORD certFlags)
 {
     TARN_SCOPE(L"Kaltrix::CreateSecureIPPPrintProvider");
-    return FromUri(address, uri, kSchemeIpps, certFlags);
+    return Guarded([&] { return FromUri(address, uri, kSchemeIpps, certFlags); });
 }
 
 IPPProvider* CreateSecureIPPFaxProvider(Address* address, const wchar_t* uri, DWORD certFlags)
 {
     TARN_SCOPE(L"Kaltrix::CreateSecureIPPFaxProvider");
-    return FromUri(address, uri, kSchemeIpps, certFlags);
+    return Guarded([&] { return FromUri(address, uri, kSchemeIpps, certFlags); });
 }
 
 } // namespace Kaltrix

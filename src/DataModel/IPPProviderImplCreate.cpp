@@ -141,11 +141,14 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
     if (chosen.empty()) {
         return Fail(operations);
     }
+    // Everything that can throw comes first, so that a provider once made is never left unowned.
+    std::wstring resourceText = TarnUtils::Utf8ToWide(resource);
+    const bool secureUri = GetSchemeType(chosen.c_str()) == kSchemeIpps;
     auto* provider = new IPPProviderImpl(address, operations.release());
-    provider->resourceUri = TarnUtils::Utf8ToWide(resource);
-    provider->printerUri = std::move(chosen);
-    provider->isSecure = GetSchemeType(provider->printerUri.c_str()) == kSchemeIpps;
     provider->AddRef();
+    provider->resourceUri = std::move(resourceText);
+    provider->printerUri = std::move(chosen);
+    provider->isSecure = secureUri;
     return provider;
 }
 
