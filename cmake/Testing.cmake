@@ -53,5 +53,7 @@ endforeach()
 file(GLOB KALT_DEVICE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/devices/*.cpp)
 add_executable(test_devices ${KALT_DEVICE_TEST_SOURCES})
 target_link_libraries(test_devices PRIVATE kalthost gmock ole32 oleaut32 advapi32 crypt32)
+# The example program runs beside the tests, from the same folder.
+add_dependencies(test_devices kaltinfo)
 add_test(NAME devices COMMAND test_devices)
 set_tests_properties(devices PROPERTIES LABELS devices RUN_SERIAL TRUE)

@@ -8,6 +8,7 @@
 #include "kaltdm32.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace DeviceTest {
 
@@ -97,6 +98,78 @@ inline Held<Kaltrix::DataCollection> Collect(Kaltrix::Address* address, const st
     const HRESULT made = CreateDataCollectionFromXML(address, document.c_str(), collection.Put(), cache);
     EXPECT_EQ(made, S_OK) << "no collection from the document";
     return collection;
+}
+
+struct Finished
+{
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string output; // stdout and stderr together
+};
+
+// The folder of the running program, with a trailing separator.
+inline std::wstring OwnFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+// Runs a program to its end, its stdout and stderr caught together.
+inline Finished RunProgram(const std::wstring& program, const std::wstring& arguments)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    Finished run;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    std::wstring command = L"\"" + program + L"\" " + arguments;
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+            run.output.append(buffer, read);
+        }
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        ADD_FAILURE() << "the program does not start: " << GetLastError();
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+// A file's bytes; none when it cannot be read.
+inline std::vector<BYTE> ReadWholeFile(const std::wstring& path)
+{
+    std::vector<BYTE> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return bytes;
+    }
+    BYTE buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    }
+    CloseHandle(file);
+    return bytes;
 }
 
 } // namespace DeviceTest

@@ -88,6 +88,23 @@ TEST(Ipp, AnIppMapKeepsItsValuesInTheRegistryCacheUnderThePrinterUuid)
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, root);
 }
 
+TEST(Ipp, ADataCollectionOnASecureAddressReadsOverIpps)
+{
+    auto address = Address();
+    address->SetSecure(true);
+    auto collection = Collect(
+        address.Get(), L"<DataMaps><IPPDataMap><IPPParams Name=\"p\" ResourceURI=\"/ipp/print\"/>"
+                       L"<DataItem Name=\"Model\" Prefix=\"P\" AttributeID=\"printer-make-and-model\" "
+                       L"Command=\"Get-Printer-Attributes\" JobURI=\"\"/>"
+                       L"<DataItem Name=\"State\" Prefix=\"P\" AttributeID=\"printer-state\" "
+                       L"Command=\"Get-Printer-Attributes\" JobURI=\"\" Transient=\"true\">"
+                       L"<Conversion Equals=\"3\" Value=\"Idle\"/></DataItem></IPPDataMap></DataMaps>");
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(ReadValue(collection.Get(), L"P:Model").text, kPrinterModel);
+    EXPECT_EQ(ReadValue(collection.Get(), L"P:State").text, L"Idle");
+    EXPECT_TRUE(address->IsSecure());
+}
+
 TEST(Ipp, PinsThePrinterCertificateAndReadsItsUuid)
 {
     auto address = Address();
