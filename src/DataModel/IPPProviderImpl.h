@@ -257,6 +257,8 @@ public:
 private:
     // Joins the polling threads that were started and closes their handles.
     void JoinThreads();
+    // Polling threads were started and not yet joined.
+    bool HasThreads();
     // Waits period ms for CancelJob: true when it came.
     bool WaitForCancel(DWORD period);
     ULONGLONG Now() const;

@@ -268,6 +268,12 @@ int IPPProviderImpl::GetJobs(bool completedJobs)
                         Joined(listed->reasons));
 }
 
+bool IPPProviderImpl::HasThreads()
+{
+    std::lock_guard<std::mutex> hold(handleLock);
+    return jobsThread || printerStatusThread;
+}
+
 void IPPProviderImpl::JoinThreads()
 {
     Win32::Handle jobs;

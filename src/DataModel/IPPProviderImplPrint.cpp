@@ -273,7 +273,12 @@ HRESULT IPPProviderImpl::StartStream(IPPRequestBase* request, IPPResponseBase* r
                                      int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::StartStream");
-    JoinThreads(); // of a job that a cancel stopped before they began
+    // A stream left open (a host may take a start without 0 for a failure and start again) or
+    // stopped by a cancel before its watches began: its watches are stopped, not waited for, as
+    // they would run on beside the new job. A provider carries one streamed job.
+    if (HasThreads()) {
+        StopAllThreadsRunning();
+    }
     if (!SetUpPrintJob(request, data, count)) {
         ReleasePrintJob();
         SetLastError(kPrinterUriNotSet);

@@ -186,6 +186,20 @@ TEST_F(PrintTest, CancelJobEndsTheWaitForThePrinterAndNoLaterWriteStartsAJob)
     EXPECT_TRUE(StreamedPieces().empty());
 }
 
+// A host that takes a start without 0 for a failure starts again on the same provider: the open
+// stream's watches are stopped rather than waited for, and the new job ends at its first write.
+TEST_F(PrintTest, AStreamedJobStartedAgainStopsTheOpenOnesWatches)
+{
+    On(kGetJobs, HttpAnswer::Ok(JobReply("")));
+    ASSERT_EQ(Start(), 1) << "not found: the stream stays open, watched by the printer-status thread";
+    HRESULT again = S_OK;
+    ASSERT_TRUE(FinishesWithin(30000, [&] { again = Start(); }));
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(Piece(), kDeviceCanceled);
+    EXPECT_EQ(Piece(), E_FAIL);
+    ExpectRequestsGivenBack();
+}
+
 TEST_F(PrintTest, TheConfirmationOfAStreamedJob)
 {
     // Without a user there is nothing to ask for: no Get-Jobs, no watch.
