@@ -137,7 +137,8 @@ bool IPPProviderImpl::SetUpPrintJob(IPPRequestBase* request, const BYTE* data, i
     printJobOps->SetPrinterFileBufferContent(data, static_cast<DWORD>(count));
     printJobOps->SetResourceURI(TarnUtils::WideToUtf8(resourceUri.c_str()).c_str());
     const bool uriSet = SUCCEEDED(printJobOps->SetScheme(printerUri.c_str()));
-    certFlags = CacheCertFlags();
+    // certFlags already holds the creation exchange's flags, which never change; it is not written
+    // again, since the printer-status thread of a stream reads it.
     printJobOps->SetCertificateFlags(certFlags);
     const std::wstring& authorization = request->GetAuthorizationHeader();
     if (!authorization.empty()) {
@@ -260,7 +261,9 @@ HRESULT IPPProviderImpl::AwaitPrinterReady()
         return E_FAIL;
     }
     std::lock_guard<std::mutex> hold(handleLock);
-    printReadyEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!printReadyEvent) {
+        printReadyEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
     if (printReadyEvent) {
         SetEvent(printReadyEvent.Get());
     }
@@ -327,7 +330,9 @@ HRESULT IPPProviderImpl::ConfirmStream(IPPRequestBase* request, IPPResponseBase*
     {
         std::lock_guard<std::mutex> hold(handleLock);
         ownJob = newest;
-        printJobStatusEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus"));
+        if (!printJobStatusEvent) {
+            printJobStatusEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus"));
+        }
         if (printJobStatusEvent) {
             ResetEvent(printJobStatusEvent.Get());
         }
