@@ -65,7 +65,7 @@ TEST_F(PrintTest, ABusyPrinterGetsTheWholeJobAgainUntilItTakesItOrTimeRunsOut)
     ExpectRequestsGivenBack();
 }
 
-TEST_F(PrintTest, CancelJobEndsTheBusyResendsAtOnce)
+TEST_F(PrintTest, CancelJobEndsTheBusyResendsOfTheJobItMeets)
 {
     auto timings = Impl(provider)->Timings();
     timings.busyResendPause = kHour;
@@ -88,6 +88,15 @@ TEST_F(PrintTest, CancelJobEndsTheBusyResendsAtOnce)
     CloseHandle(refused);
     EXPECT_EQ(printed, E_FAIL);
     EXPECT_EQ(ExchangesOf(kPrintJob).size(), 1u);
+
+    // Whole jobs can be repeated: the cancel ended the job that it met, not a later one.
+    device.ClearExchanges();
+    timings.busyResendPause = 0;
+    Impl(provider)->SetPrintTimings(timings);
+    auto busy = std::make_shared<std::atomic<int>>(2);
+    On(kPrintJob, [busy](const HttpExchange&) { return Status(busy->fetch_sub(1) > 0 ? 0x0507 : 0); });
+    EXPECT_EQ(Whole(), S_OK);
+    EXPECT_EQ(ExchangesOf(kPrintJob).size(), 3u);
 }
 
 // ---- Streamed jobs.
