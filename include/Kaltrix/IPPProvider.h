@@ -112,9 +112,10 @@ public:
     virtual HRESULT CancelJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
     // Prints count bytes (copied). Whole (chunked false): one Print-Job; 0 only for IPP status 0,
     // S_DEVICECANCELED for 0x0508, E_FAIL for another status or a reply that cannot be decoded, 0x402
-    // for HTTP 401. A busy printer (0x0507) gets the job again every 2 s until it takes it, CancelJob
-    // comes, or five minutes have passed (then E_FAIL). When the reply was lost after the job went
-    // out, the printer's job lists tell: 0 when they hold a job of the request's user, else 1.
+    // for HTTP 401. A busy printer (0x0507) gets the job again every 2 s until it takes it, a
+    // CancelJob comes meanwhile, or five minutes have passed (then E_FAIL). When the reply was lost
+    // after the job went out, the printer's job lists tell: 0 when they hold a job of the request's
+    // user, else 1.
     // Streamed (chunked true): waits, every 2 s, until the printer is idle with spool room (E_FAIL when
     // CancelJob comes; last error 0x20000010 when the state cannot be read), opens the Print-Job and
     // sends the first piece, then asks Get-Jobs for the user's job: 0 found (the response holds it),

@@ -11,6 +11,7 @@
 #include "src/Win32/Variant.h"
 #include <windows.h>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -263,8 +264,14 @@ public:
 private:
     // Joins the polling threads that were started and closes their handles.
     void JoinThreads();
-    // Waits period ms for CancelJob: true when it came.
-    bool WaitForCancel(DWORD period);
+    // Polling threads were started and not yet joined.
+    bool HasThreads();
+    // The CancelJob calls so far.
+    unsigned CancelsSoFar();
+    // Waits period ms for a CancelJob after the first seen: true when one came.
+    bool WaitForCancel(unsigned seen, DWORD period);
+    // Waits period ms unless CancelJob was ever called: true when it was, or came meanwhile.
+    bool WaitUnlessCancelled(DWORD period);
     ULONGLONG Now() const;
     HRESULT PrintWhole(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
     HRESULT StartStream(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
@@ -289,8 +296,10 @@ private:
 
     PrintTimings timings;
     std::mutex handleLock; // the thread and event handles and ownJob
-    Win32::Handle stopWake{CreateEventW(nullptr, TRUE, FALSE, nullptr)};   // set by every stop
-    Win32::Handle cancelWake{CreateEventW(nullptr, TRUE, FALSE, nullptr)}; // set by CancelJob
+    Win32::Handle stopWake{CreateEventW(nullptr, TRUE, FALSE, nullptr)}; // set by every stop
+    std::mutex cancelLock;                                               // cancelCount
+    std::condition_variable cancelSignal;
+    unsigned cancelCount = 0;
     ListedJob ownJob;
     std::string pollUser; // the user whose jobs the jobs thread asks for
 };

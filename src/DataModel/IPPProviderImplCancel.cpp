@@ -31,7 +31,11 @@ HRESULT IPPProviderImpl::CancelJob(IPPRequestBase* request, IPPResponseBase* res
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::CancelJob");
     cancelRequested.store(1);
-    SetEvent(cancelWake.Get());
+    {
+        std::lock_guard<std::mutex> hold(cancelLock);
+        ++cancelCount;
+    }
+    cancelSignal.notify_all();
     StopAllThreadsRunning();
     if (!request || !response) {
         return E_FAIL;

@@ -268,6 +268,12 @@ int IPPProviderImpl::GetJobs(bool completedJobs)
                         Joined(listed->reasons));
 }
 
+bool IPPProviderImpl::HasThreads()
+{
+    std::lock_guard<std::mutex> hold(handleLock);
+    return jobsThread || printerStatusThread;
+}
+
 void IPPProviderImpl::JoinThreads()
 {
     Win32::Handle jobs;
@@ -285,8 +291,9 @@ void IPPProviderImpl::JoinThreads()
     }
 }
 
-// The events stay open until the provider goes or its next streamed job replaces them: a piece of
-// the job may still be on its way to the host with the print-ready event on another thread.
+// The events are made once for the provider and closed only when it goes: a cancel on another
+// thread may be signalling one, and a piece of the job may still be on its way to the host with the
+// print-ready event.
 void IPPProviderImpl::StopAllThreadsRunning()
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::StopAllThreadsRunning");

@@ -12,6 +12,7 @@
 #include "src/Win32/Variant.h"
 #include "src/Wire/Decimal.h"
 #include "src/Wire/IppTags.h"
+#include <chrono>
 #include <cstring>
 
 IPPPROVIDERIMPL_LOG_FILE();
@@ -61,9 +62,24 @@ ULONGLONG IPPProviderImpl::Now() const
     return timings.clock ? timings.clock() : GetTickCount64();
 }
 
-bool IPPProviderImpl::WaitForCancel(DWORD period)
+unsigned IPPProviderImpl::CancelsSoFar()
 {
-    return WaitForSingleObject(cancelWake.Get(), period) != WAIT_TIMEOUT;
+    std::lock_guard<std::mutex> hold(cancelLock);
+    return cancelCount;
+}
+
+bool IPPProviderImpl::WaitForCancel(unsigned seen, DWORD period)
+{
+    std::unique_lock<std::mutex> hold(cancelLock);
+    return cancelSignal.wait_for(hold, std::chrono::milliseconds(period),
+                                 [&] { return cancelCount != seen; });
+}
+
+// cancelRequested is set before the count grows, so no cancel falls between the two looks.
+bool IPPProviderImpl::WaitUnlessCancelled(DWORD period)
+{
+    const unsigned seen = CancelsSoFar();
+    return cancelRequested.load() || WaitForCancel(seen, period);
 }
 
 HRESULT IPPProviderImpl::RetrievePrinterState(std::string* state, std::string* reasons)
@@ -137,7 +153,8 @@ bool IPPProviderImpl::SetUpPrintJob(IPPRequestBase* request, const BYTE* data, i
     printJobOps->SetPrinterFileBufferContent(data, static_cast<DWORD>(count));
     printJobOps->SetResourceURI(TarnUtils::WideToUtf8(resourceUri.c_str()).c_str());
     const bool uriSet = SUCCEEDED(printJobOps->SetScheme(printerUri.c_str()));
-    certFlags = CacheCertFlags();
+    // certFlags already holds the creation exchange's flags, which never change; it is not written
+    // again, since the printer-status thread of a stream reads it.
     printJobOps->SetCertificateFlags(certFlags);
     const std::wstring& authorization = request->GetAuthorizationHeader();
     if (!authorization.empty()) {
@@ -165,11 +182,13 @@ HRESULT IPPProviderImpl::PrintJob(IPPRequestBase* request, IPPResponseBase* resp
 }
 
 // A busy printer gets the whole job again every busyResendPause, until it takes it, CancelJob comes,
-// or busyResendLimit has passed since its first refusal.
+// or busyResendLimit has passed since its first refusal. Only a cancel during the job ends it: whole
+// jobs can be repeated on a provider whatever it cancelled before.
 HRESULT IPPProviderImpl::PrintWhole(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
                                     int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::PrintWhole");
+    const unsigned cancelsBefore = CancelsSoFar();
     std::optional<ULONGLONG> busySince;
     for (;;) {
         if (!SetUpPrintJob(request, data, count)) {
@@ -195,7 +214,7 @@ HRESULT IPPProviderImpl::PrintWhole(IPPRequestBase* request, IPPResponseBase* re
             TARN_LOG(TarnLogging::LogType::Error, L"The printer stayed busy; the job is given up");
             return E_FAIL;
         }
-        if (cancelRequested.load() || WaitForCancel(timings.busyResendPause)) {
+        if (WaitForCancel(cancelsBefore, timings.busyResendPause)) {
             TARN_LOG(TarnLogging::LogType::Info, L"The busy job's resend was cancelled");
             return E_FAIL;
         }
@@ -251,7 +270,7 @@ HRESULT IPPProviderImpl::AwaitPrinterReady()
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::AwaitPrinterReady");
     int ready = kNotReady;
     while ((ready = CheckForPrinterReadyState()) == kNotReady) {
-        if (cancelRequested.load() || WaitForCancel(timings.readinessPoll)) {
+        if (WaitUnlessCancelled(timings.readinessPoll)) {
             return E_FAIL;
         }
     }
@@ -260,7 +279,9 @@ HRESULT IPPProviderImpl::AwaitPrinterReady()
         return E_FAIL;
     }
     std::lock_guard<std::mutex> hold(handleLock);
-    printReadyEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!printReadyEvent) {
+        printReadyEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
     if (printReadyEvent) {
         SetEvent(printReadyEvent.Get());
     }
@@ -273,7 +294,12 @@ HRESULT IPPProviderImpl::StartStream(IPPRequestBase* request, IPPResponseBase* r
                                      int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::StartStream");
-    JoinThreads(); // of a job that a cancel stopped before they began
+    // A stream left open (a host may take a start without 0 for a failure and start again) or
+    // stopped by a cancel before its watches began: its watches are stopped, not waited for, as
+    // they would run on beside the new job. A provider carries one streamed job.
+    if (HasThreads()) {
+        StopAllThreadsRunning();
+    }
     if (!SetUpPrintJob(request, data, count)) {
         ReleasePrintJob();
         SetLastError(kPrinterUriNotSet);
@@ -307,7 +333,7 @@ HRESULT IPPProviderImpl::ConfirmStream(IPPRequestBase* request, IPPResponseBase*
     HRESULT result = QueryJobs(request, response, false, user, &newest);
     if (result == kNotListed) {
         TARN_LOG(TarnLogging::LogType::Info, L"GetJobs fails - not completed job");
-        WaitForCancel(timings.confirmationPause);
+        WaitUnlessCancelled(timings.confirmationPause);
         result = QueryJobs(request, response, false, user, &newest);
     }
     bool missed = false;
@@ -322,7 +348,9 @@ HRESULT IPPProviderImpl::ConfirmStream(IPPRequestBase* request, IPPResponseBase*
     {
         std::lock_guard<std::mutex> hold(handleLock);
         ownJob = newest;
-        printJobStatusEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus"));
+        if (!printJobStatusEvent) {
+            printJobStatusEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus"));
+        }
         if (printJobStatusEvent) {
             ResetEvent(printJobStatusEvent.Get());
         }

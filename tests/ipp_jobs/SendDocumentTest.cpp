@@ -1,14 +1,12 @@
-// A document streamed into a job through one Send-Document request, and what each failure on the way
-// gives: only a document that the printer took ends with 0, and every host request is given back.
+// A document streamed into a job through one Send-Document request. What each failure on the way
+// gives is in the fault table of the print jobs, beside those of whole and streamed print jobs.
 #include "tests/ipp_jobs/JobsFixture.h"
 
 using namespace JobsFixture;
 
 namespace {
 
-constexpr int kGetJobs = 0x000A;
 constexpr int kStreamed = 0; // the exchange of a streamed body
-constexpr HRESULT kDeviceCanceled = static_cast<HRESULT>(0x902A010A);
 
 const BYTE kFirst[] = {'a', 'b', 'c'};
 const BYTE kNext[] = {'d', 'e', 'f', 'g'};
@@ -108,116 +106,6 @@ TEST_F(SendDocument, ANewDocumentGivesBackTheOpenOnesRequest)
     EXPECT_EQ(End(), S_OK);
     EXPECT_EQ(device.Unanswered().size(), 1u);
 }
-
-// ---- One fault at one stage of the document.
-
-enum Stage
-{
-    AtStart,
-    AtPiece,
-    AtEnd
-};
-
-struct Fault
-{
-    const char* name;
-    Stage stage;
-    std::function<void(FakeHost::FakeDevice&)> inject;
-    HttpAnswer reply;    // to the document's end
-    HttpAnswer jobs;     // to each Get-Jobs after a failure
-    HRESULT expected;    // of the stage that fails
-    std::size_t getJobs; // Get-Jobs asked after the failure
-    DWORD winError = 0;  // GetWinErrorCode afterwards
-};
-
-void PrintTo(const Fault& fault, std::ostream* out)
-{
-    *out << fault.name;
-}
-
-HttpAnswer Listed()
-{
-    return HttpAnswer::Ok(JobReply(Job(42, 5, "job-printing")));
-}
-
-HttpAnswer Unlisted()
-{
-    return HttpAnswer::Ok(JobReply(""));
-}
-
-HttpAnswer Status(std::uint16_t status)
-{
-    return HttpAnswer::Ok(JobReply("", status));
-}
-
-const auto kNothing = [](FakeHost::FakeDevice&) {};
-
-const Fault kFaults[] = {
-    {"BeginFails", AtStart, [](FakeHost::FakeDevice& d) { d.FailBeginRequest(E_FAIL, 12030); }, Status(0),
-     Listed(), E_FAIL, 0, 12030},
-    {"FirstWriteFails", AtStart, [](FakeHost::FakeDevice& d) { d.FailWriteData(0, E_FAIL, 12031); },
-     Status(0), Listed(), E_FAIL, 0, 12031},
-    {"PieceFailsWhileTheJobIsListed", AtPiece,
-     [](FakeHost::FakeDevice& d) { d.FailWriteData(1, E_FAIL, 12030); }, Status(0), Listed(), kDeviceCanceled,
-     1, 12030},
-    {"PieceFailsAndTheJobIsGone", AtPiece, [](FakeHost::FakeDevice& d) { d.FailWriteData(1, E_FAIL, 12030); },
-     Status(0), Unlisted(), 1, 2, 12030},
-    {"PieceFailsAndGetJobsFails", AtPiece, [](FakeHost::FakeDevice& d) { d.FailWriteData(1, E_FAIL, 12030); },
-     Status(0), HttpAnswer::Status(500), E_FAIL, 1, 12030},
-    {"LastChunkFails", AtEnd, [](FakeHost::FakeDevice& d) { d.FailWriteData(2, E_FAIL, 12030); }, Status(0),
-     Unlisted(), 1, 2, 12030},
-    {"ReplyLost", AtEnd, kNothing, HttpAnswer::TransportFailure(12002), Listed(), 1, 0},
-    {"Http401", AtEnd, kNothing, HttpAnswer::Status(401), Listed(), 0x402, 0},
-    {"Http500WhileTheJobIsListed", AtEnd, kNothing, HttpAnswer::Status(500), Listed(), kDeviceCanceled, 1,
-     500},
-    {"Http500AndTheJobIsGone", AtEnd, kNothing, HttpAnswer::Status(500), Unlisted(), 1, 2, 500},
-    {"GarbageReply", AtEnd, kNothing, HttpAnswer::Ok("\x02\x00\x00"), Listed(), E_FAIL, 0},
-    {"ReplyWithoutABody", AtEnd, kNothing,
-     [] {
-         HttpAnswer a = HttpAnswer::Ok("");
-         a.noBody = true;
-         return a;
-     }(),
-     Listed(), kDeviceCanceled, 1, 200},
-    {"BadRequest", AtEnd, kNothing, Status(0x0400), Listed(), 0x400, 0},
-    {"Busy", AtEnd, kNothing, Status(0x0507), Listed(), 0x507, 0},
-    {"JobCanceled", AtEnd, kNothing, Status(0x0508), Listed(), kDeviceCanceled, 0},
-    {"OtherError", AtEnd, kNothing, Status(0x040A), Listed(), E_FAIL, 0},
-    {"Accepted", AtEnd, kNothing, Status(0), Listed(), S_OK, 0},
-};
-
-class SendDocumentFault : public SendDocument, public testing::WithParamInterface<Fault>
-{};
-
-TEST_P(SendDocumentFault, GivesItsResultAndEveryRequestBack)
-{
-    const Fault& fault = GetParam();
-    On(kStreamed, fault.reply);
-    On(kGetJobs, fault.jobs);
-    fault.inject(device);
-    NameJob();
-    HRESULT result = Start();
-    if (fault.stage > AtStart) {
-        ASSERT_EQ(result, S_OK);
-        result = Piece();
-    }
-    if (fault.stage > AtPiece) {
-        ASSERT_EQ(result, S_OK);
-        result = End();
-    }
-    EXPECT_EQ(result, fault.expected);
-    EXPECT_EQ(ExchangesOf(kGetJobs).size(), fault.getJobs);
-    EXPECT_EQ(provider->GetWinErrorCode(), fault.winError);
-    ExpectRequestsGivenBack();
-    const long made = device.RequestsMade();
-    EXPECT_EQ(Piece(), E_FAIL);
-    EXPECT_EQ(device.RequestsMade(), made);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stages, SendDocumentFault, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<Fault>& info) {
-                             return std::string(info.param.name);
-                         });
 
 // The challenge of a 401 to the document's end is the printer's; the result says 401.
 TEST_F(SendDocument, A401AtTheEndIsToldApartFromOtherFailures)

@@ -185,6 +185,24 @@ TEST_F(PrintTest, EndingOrReleasingNeverSitsOutAWait)
     resetter.join();
 }
 
+// A cancel on another thread may be signalling an event of the provider at any moment, so a further
+// streamed job keeps the provider's events rather than closing them.
+TEST_F(PrintTest, AFurtherStreamedJobKeepsTheProvidersEvents)
+{
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_EQ(End(), S_OK);
+    const HANDLE status = Impl(provider)->GetPrintStatusEventHandle();
+    const HANDLE ready = Impl(provider)->GetPrintReadyStatusEventHandle();
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(ready, nullptr);
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_EQ(Impl(provider)->GetPrintStatusEventHandle(), status);
+    EXPECT_EQ(Impl(provider)->GetPrintReadyStatusEventHandle(), ready);
+    EXPECT_NE(WaitForSingleObject(status, 0), WAIT_FAILED);
+    EXPECT_EQ(WaitForSingleObject(ready, 0), WAIT_OBJECT_0) << "set again for the new job";
+    EXPECT_EQ(End(), kDeviceCanceled) << "a provider carries one streamed job";
+}
+
 TEST_F(PrintTest, StoppingTwiceOrWithoutThreadsIsHarmless)
 {
     Request canceller(CreateIPPRequest());

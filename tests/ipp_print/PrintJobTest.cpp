@@ -65,7 +65,7 @@ TEST_F(PrintTest, ABusyPrinterGetsTheWholeJobAgainUntilItTakesItOrTimeRunsOut)
     ExpectRequestsGivenBack();
 }
 
-TEST_F(PrintTest, CancelJobEndsTheBusyResendsAtOnce)
+TEST_F(PrintTest, CancelJobEndsTheBusyResendsOfTheJobItMeets)
 {
     auto timings = Impl(provider)->Timings();
     timings.busyResendPause = kHour;
@@ -88,6 +88,15 @@ TEST_F(PrintTest, CancelJobEndsTheBusyResendsAtOnce)
     CloseHandle(refused);
     EXPECT_EQ(printed, E_FAIL);
     EXPECT_EQ(ExchangesOf(kPrintJob).size(), 1u);
+
+    // Whole jobs can be repeated: the cancel ended the job that it met, not a later one.
+    device.ClearExchanges();
+    timings.busyResendPause = 0;
+    Impl(provider)->SetPrintTimings(timings);
+    auto busy = std::make_shared<std::atomic<int>>(2);
+    On(kPrintJob, [busy](const HttpExchange&) { return Status(busy->fetch_sub(1) > 0 ? 0x0507 : 0); });
+    EXPECT_EQ(Whole(), S_OK);
+    EXPECT_EQ(ExchangesOf(kPrintJob).size(), 3u);
 }
 
 // ---- Streamed jobs.
@@ -184,6 +193,20 @@ TEST_F(PrintTest, CancelJobEndsTheWaitForThePrinterAndNoLaterWriteStartsAJob)
     EXPECT_EQ(End(), E_FAIL);
     EXPECT_EQ(device.RequestsMade(), made);
     EXPECT_TRUE(StreamedPieces().empty());
+}
+
+// A host that takes a start without 0 for a failure starts again on the same provider: the open
+// stream's watches are stopped rather than waited for, and the new job ends at its first write.
+TEST_F(PrintTest, AStreamedJobStartedAgainStopsTheOpenOnesWatches)
+{
+    On(kGetJobs, HttpAnswer::Ok(JobReply("")));
+    ASSERT_EQ(Start(), 1) << "not found: the stream stays open, watched by the printer-status thread";
+    HRESULT again = S_OK;
+    ASSERT_TRUE(FinishesWithin(30000, [&] { again = Start(); }));
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(Piece(), kDeviceCanceled);
+    EXPECT_EQ(Piece(), E_FAIL);
+    ExpectRequestsGivenBack();
 }
 
 TEST_F(PrintTest, TheConfirmationOfAStreamedJob)
