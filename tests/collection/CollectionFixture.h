@@ -36,7 +36,6 @@ struct Exports
     Kaltrix::ICacheProvider* (*createPrintDataCache)(HANDLE printer) = nullptr;
 };
 
-std::wstring LibraryPath();
 // Loads the library on first use and keeps it for the program's life.
 const Exports& Dll();
 // The exports of a library module that the caller loaded.

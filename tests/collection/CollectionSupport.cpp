@@ -1,4 +1,5 @@
 #include "CollectionFixture.h"
+#include "support/ProductLibrary.h"
 
 #include <winspool.h>
 #include <algorithm>
@@ -9,14 +10,6 @@ using FakeHost::HttpAnswer;
 
 const wchar_t kModelOid[] = L"1.3.6.1.2.1.25.3.2.1.3.1";
 const wchar_t kSerialOid[] = L"1.3.6.1.2.1.43.5.1.1.17.1";
-
-std::wstring LibraryPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kaltdm32.dll";
-}
 
 namespace {
 
@@ -45,7 +38,7 @@ Exports ExportsOf(HMODULE module)
 const Exports& Dll()
 {
     static const Exports exports = [] {
-        HMODULE module = LoadLibraryW(LibraryPath().c_str());
+        HMODULE module = LoadLibraryW(ProductLibrary::Path().c_str());
         EXPECT_TRUE(module) << "kaltdm32.dll not found beside the program: " << GetLastError();
         Exports e = module ? ExportsOf(module) : Exports{};
         EXPECT_TRUE(e.fromFile && e.fromXml && e.fromDom && e.fromSpecs && e.getSingle && e.setSingle &&
