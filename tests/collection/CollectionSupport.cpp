@@ -247,74 +247,12 @@ void RegistryRoot::SetText(const std::wstring& below, const std::wstring& name,
 
 // --- Spooler ---
 
-namespace {
-
-constexpr wchar_t kDataKey[] = L"UBidiData";
-
-// Each process has a driver of its own: a child run of the program deletes its driver when it ends.
-const std::wstring& DriverName()
-{
-    static const std::wstring name =
-        L"Kaltdm Collection Test Driver " + std::to_wstring(GetCurrentProcessId());
-    return name;
-}
-
-// The driver lives as long as the program's tests.
-class DriverEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        DRIVER_INFO_3W driver = {};
-        driver.cVersion = 3;
-        driver.pName = const_cast<wchar_t*>(DriverName().c_str());
-        driver.pDriverPath = const_cast<wchar_t*>(L"wineps.drv");
-        driver.pDataFile = const_cast<wchar_t*>(L"generic.ppd");
-        driver.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
-        ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES))
-            << GetLastError();
-    }
-    void TearDown() override
-    {
-        DeletePrinterDriverExW(nullptr, nullptr, const_cast<wchar_t*>(DriverName().c_str()), 0, 0);
-    }
-};
-
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new DriverEnvironment);
-
-} // namespace
-
-TestPrinter::TestPrinter()
-{
-    static int made = 0;
-    name_ =
-        L"Kaltdm Collection Test " + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++made);
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = name_.data();
-    info.pPortName = const_cast<wchar_t*>(L"FILE:");
-    info.pDriverName = const_cast<wchar_t*>(DriverName().c_str());
-    info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
-    info.pDatatype = const_cast<wchar_t*>(L"RAW");
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    EXPECT_TRUE(added) << GetLastError();
-    if (added) {
-        ClosePrinter(added);
-    }
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(name_.data(), &handle_, &access)) << GetLastError();
-}
-
-TestPrinter::~TestPrinter()
-{
-    if (handle_) {
-        DeletePrinter(handle_);
-        ClosePrinter(handle_);
-    }
-}
+TestPrinter::TestPrinter() : SpoolerPrinter(L"Kaltdm Collection Test")
+{}
 
 void TestPrinter::SetText(const std::wstring& name, const std::wstring& text) const
 {
-    EXPECT_EQ(SetPrinterDataExW(handle_, kDataKey, name.c_str(), REG_SZ,
+    EXPECT_EQ(SetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), REG_SZ,
                                 reinterpret_cast<BYTE*>(const_cast<wchar_t*>(text.c_str())),
                                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
               static_cast<DWORD>(ERROR_SUCCESS));
@@ -325,8 +263,8 @@ std::optional<std::wstring> TestPrinter::Text(const std::wstring& name) const
     BYTE data[1024] = {};
     DWORD size = 0;
     DWORD type = 0;
-    if (GetPrinterDataExW(handle_, kDataKey, name.c_str(), &type, data, sizeof(data) - sizeof(wchar_t),
-                          &size) != ERROR_SUCCESS) {
+    if (GetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), &type, data,
+                          sizeof(data) - sizeof(wchar_t), &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return std::wstring(reinterpret_cast<wchar_t*>(data));
