@@ -100,7 +100,7 @@ void CLogModule::ResetSettings()
     }
 }
 
-void CLogModule::LogString(CLogFunction* scope, std::uint32_t type, const wchar_t* text, bool endOfRecord)
+template <class Write> void CLogModule::WriteWhenEnabled(CLogFunction* scope, std::uint32_t type, Write write)
 {
     if (!IsInitialised()) {
         return;
@@ -109,25 +109,24 @@ void CLogModule::LogString(CLogFunction* scope, std::uint32_t type, const wchar_
         CriticalSectionHold hold(lock_);
         Applied applied;
         if (IsInitialised() && IsEnabled(SourceName(scope), type, applied)) {
-            InternalLogSimpleString(scope, applied, type, text, endOfRecord);
+            write(applied);
         }
     } catch (const std::exception&) {
     }
 }
 
+void CLogModule::LogString(CLogFunction* scope, std::uint32_t type, const wchar_t* text, bool endOfRecord)
+{
+    WriteWhenEnabled(scope, type, [&](Applied& applied) {
+        InternalLogSimpleString(scope, applied, type, text, endOfRecord);
+    });
+}
+
 void CLogModule::LogFormatV(CLogFunction* scope, std::uint32_t type, const wchar_t* format, va_list args)
 {
-    if (!IsInitialised()) {
-        return;
-    }
-    try {
-        CriticalSectionHold hold(lock_);
-        Applied applied;
-        if (IsInitialised() && IsEnabled(SourceName(scope), type, applied)) {
-            InternalLogFormattedString(scope, applied, type, format, args);
-        }
-    } catch (const std::exception&) {
-    }
+    WriteWhenEnabled(scope, type, [&](Applied& applied) {
+        InternalLogFormattedString(scope, applied, type, format, args);
+    });
 }
 
 bool CLogModule::IsEnabled(const std::wstring* sourceFile, std::uint32_t type, Applied& applied)

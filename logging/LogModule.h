@@ -56,6 +56,9 @@ private:
 
     void Init(const std::wstring& name, const wchar_t* buildTimeText);
     bool IsEnabled(const std::wstring* sourceFile, std::uint32_t type, Applied& applied);
+    // Runs write(applied) under the module's lock when a record of type from scope's source file is
+    // switched on; nothing is thrown to the caller.
+    template <class Write> void WriteWhenEnabled(CLogFunction* scope, std::uint32_t type, Write write);
     void PollRegistry(RegValuesBlock& block);
     void ReadKeys(RegValuesBlock& block, HKEY hive);
 

@@ -175,6 +175,7 @@ public:
 //   0x20000003                          an empty URI, or a path shorter than 4 characters
 //   0x20000004                          a URI without a path
 //   0x20000009                          a URI function's printer answered HTTP 400, 404 or 405
+//   8 (ERROR_NOT_ENOUGH_MEMORY)         memory ran out
 //   an HTTP status or transport error   the Get-Printer-Attributes exchange failed otherwise
 // A NULL address or resource given to CreateIPPProvider or CreateIPPProvider2 leaves the last error
 // as it was. Creation probes the device with up to two blocking TCP connects (631, then 80), except

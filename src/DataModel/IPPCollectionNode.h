@@ -20,7 +20,6 @@ public:
     std::string_view GetName() const;
     // A new VARIANT of the node's value for key; empty for a key the node does not have.
     Win32::Variant GetValue(std::string_view key) const;
-    bool HasName(std::string_view name) const { return GetName() == name; }
     // Copies the value that the dotted path names into out (releasing what out held). False, with
     // out unchanged, when the path leads nowhere.
     bool ResolvePath(std::string_view path, VARIANT* out) const;

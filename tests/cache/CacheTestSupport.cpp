@@ -135,70 +135,13 @@ void RegDeleteTree(const std::wstring& path)
     EXPECT_TRUE(error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) << error;
 }
 
-namespace {
-
-constexpr wchar_t kDriver[] = L"Kaltdm Cache Test Driver";
-constexpr wchar_t kDataKey[] = L"UBidiData";
-
-void AddDriver()
-{
-    DRIVER_INFO_3W driver = {};
-    driver.cVersion = 3;
-    driver.pName = const_cast<wchar_t*>(kDriver);
-    driver.pDriverPath = const_cast<wchar_t*>(L"wineps.drv");
-    driver.pDataFile = const_cast<wchar_t*>(L"generic.ppd");
-    driver.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES))
-        << GetLastError();
-}
-
-// The driver lives as long as the program's tests.
-class DriverEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { AddDriver(); }
-    void TearDown() override
-    {
-        EXPECT_TRUE(DeletePrinterDriverExW(nullptr, nullptr, const_cast<wchar_t*>(kDriver), 0, 0))
-            << GetLastError();
-    }
-};
-
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new DriverEnvironment);
-
-} // namespace
-
-TestPrinter::TestPrinter()
-{
-    static int made = 0;
-    name_ = L"Kaltdm Cache Test " + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++made);
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = name_.data();
-    info.pPortName = const_cast<wchar_t*>(L"FILE:");
-    info.pDriverName = const_cast<wchar_t*>(kDriver);
-    info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
-    info.pDatatype = const_cast<wchar_t*>(L"RAW");
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    EXPECT_TRUE(added) << GetLastError();
-    if (added) {
-        ClosePrinter(added);
-    }
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(name_.data(), &handle_, &access)) << GetLastError();
-}
-
-TestPrinter::~TestPrinter()
-{
-    if (handle_) {
-        EXPECT_TRUE(DeletePrinter(handle_)) << GetLastError();
-        ClosePrinter(handle_);
-    }
-}
+TestPrinter::TestPrinter() : SpoolerPrinter(L"Kaltdm Cache Test")
+{}
 
 void TestPrinter::Set(const std::wstring& name, DWORD type, const std::vector<BYTE>& bytes) const
 {
     std::vector<BYTE> padded = Padded(bytes);
-    EXPECT_EQ(SetPrinterDataExW(handle_, kDataKey, name.c_str(), type, padded.data(),
+    EXPECT_EQ(SetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), type, padded.data(),
                                 static_cast<DWORD>(bytes.size())),
               static_cast<DWORD>(ERROR_SUCCESS));
 }
@@ -207,13 +150,13 @@ std::optional<Stored> TestPrinter::Get(const std::wstring& name) const
 {
     Stored stored{};
     DWORD size = 0;
-    if (GetPrinterDataExW(handle_, kDataKey, name.c_str(), &stored.type, nullptr, 0, &size) !=
+    if (GetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), &stored.type, nullptr, 0, &size) !=
         ERROR_MORE_DATA) {
         return std::nullopt;
     }
     stored.bytes.resize(size);
-    if (GetPrinterDataExW(handle_, kDataKey, name.c_str(), &stored.type, stored.bytes.data(), size, &size) !=
-        ERROR_SUCCESS) {
+    if (GetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), &stored.type, stored.bytes.data(), size,
+                          &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     stored.bytes.resize(size);

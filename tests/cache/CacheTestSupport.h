@@ -6,6 +6,7 @@
 #include "Kaltrix/DataMapSpec.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "src/DataModel/DataCollectionImpl.h"
+#include "support/SpoolerPrinter.h"
 #include <windows.h>
 #include <memory>
 #include <optional>
@@ -66,21 +67,12 @@ bool RegKeyExists(const std::wstring& path);
 void RegDeleteTree(const std::wstring& path);
 
 // A printer of the spooler, made for one test and deleted after it.
-class TestPrinter
+class TestPrinter : public Spooler::SpoolerPrinter
 {
 public:
     TestPrinter();
-    ~TestPrinter();
-    TestPrinter(const TestPrinter&) = delete;
-    TestPrinter& operator=(const TestPrinter&) = delete;
-
-    HANDLE Handle() const { return handle_; }
     void Set(const std::wstring& name, DWORD type, const std::vector<BYTE>& bytes) const;
     std::optional<Stored> Get(const std::wstring& name) const;
-
-private:
-    std::wstring name_;
-    HANDLE handle_ = nullptr;
 };
 
 } // namespace CacheTest

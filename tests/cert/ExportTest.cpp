@@ -3,27 +3,19 @@
 // IPP printer.
 #include "CertTest.h"
 #include "support/ProbeSockets.h"
+#include "support/ProductLibrary.h"
 #include "tests/ipp_decode/IppBytes.h"
 
 using namespace CertTest;
 
 namespace {
 
-std::wstring LibraryPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kaltdm32.dll";
-}
-
 TEST_F(DeviceTest, TheLibrarysProviderReadsTheCertificateAndAsksTheDeviceForItsUuid)
 {
-    HMODULE module = LoadLibraryW(LibraryPath().c_str());
-    ASSERT_TRUE(module) << GetLastError();
+    ProductLibrary::Loaded library;
+    ASSERT_TRUE(library) << GetLastError();
     using Create = Kaltrix::DeviceX509CertProvider* (*)(Kaltrix::Address*);
-    auto create = reinterpret_cast<Create>(
-        reinterpret_cast<void*>(GetProcAddress(module, "CreateDeviceX509CertProvider")));
+    auto create = library.Find<Create>("CreateDeviceX509CertProvider");
     ASSERT_TRUE(create);
     {
         Provider provider(create(device_.Address()));
@@ -52,7 +44,6 @@ TEST_F(DeviceTest, TheLibrarysProviderReadsTheCertificateAndAsksTheDeviceForItsU
         EXPECT_EQ(provider->GetWinErrorCode(), 321u);
     }
     EXPECT_EQ(named.RequestsMade(), 0);
-    FreeLibrary(module);
 }
 
 // From the creation function to the printer's Get-Printer-Attributes reply and back: a device at a

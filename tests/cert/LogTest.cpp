@@ -2,6 +2,7 @@
 // thumbprints, the verdicts on held certificates and the host's warnings. Read from the log file of a
 // child run of this program.
 #include "CertTest.h"
+#include "support/ChildRun.h"
 
 #include <algorithm>
 
@@ -98,26 +99,6 @@ private:
     std::wstring created_;
 };
 
-DWORD RunSelf(const std::wstring& arguments)
-{
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return static_cast<DWORD>(-1);
-    }
-    WaitForSingleObject(process.hProcess, 120000);
-    DWORD exitCode = static_cast<DWORD>(-1);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
-}
-
 template <class Text> Text ReadFileAs(const std::wstring& path)
 {
     Text text;
@@ -158,8 +139,9 @@ TEST_F(DeviceTest, FailuresThumbprintsAndVerdictsAreLogged)
     {
         LogSettings settings(logFile, 0x10 | 0x80); // info, error
         SetEnvironmentVariableW(L"KALT_CERT_DER", derFile.c_str());
-        ASSERT_EQ(RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=DeviceTest.DISABLED_LogChild"),
-                  0u);
+        ASSERT_EQ(
+            ChildRun::RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=DeviceTest.DISABLED_LogChild"),
+            0u);
     }
     // The log file is UTF-16 without byte-order mark.
     const auto log = ReadFileAs<std::wstring>(logFile);

@@ -10,6 +10,7 @@
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/Variant.h"
 #include "support/FakeDevice.h"
+#include "support/SpoolerPrinter.h"
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -36,7 +37,6 @@ struct Exports
     Kaltrix::ICacheProvider* (*createPrintDataCache)(HANDLE printer) = nullptr;
 };
 
-std::wstring LibraryPath();
 // Loads the library on first use and keeps it for the program's life.
 const Exports& Dll();
 // The exports of a library module that the caller loaded.
@@ -132,20 +132,12 @@ private:
 };
 
 // A printer of the spooler, made for one test and deleted after it.
-class TestPrinter
+class TestPrinter : public Spooler::SpoolerPrinter
 {
 public:
     TestPrinter();
-    ~TestPrinter();
-    TestPrinter(const TestPrinter&) = delete;
-    TestPrinter& operator=(const TestPrinter&) = delete;
-    HANDLE Handle() const { return handle_; }
     void SetText(const std::wstring& name, const std::wstring& text) const;
     std::optional<std::wstring> Text(const std::wstring& name) const;
-
-private:
-    std::wstring name_;
-    HANDLE handle_ = nullptr;
 };
 
 // Every test runs in a COM apartment of the test thread and checks that the device got back every

@@ -1,4 +1,5 @@
 #include "CollectionFixture.h"
+#include "support/ProductLibrary.h"
 
 #include <winspool.h>
 #include <algorithm>
@@ -9,14 +10,6 @@ using FakeHost::HttpAnswer;
 
 const wchar_t kModelOid[] = L"1.3.6.1.2.1.25.3.2.1.3.1";
 const wchar_t kSerialOid[] = L"1.3.6.1.2.1.43.5.1.1.17.1";
-
-std::wstring LibraryPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kaltdm32.dll";
-}
 
 namespace {
 
@@ -45,7 +38,7 @@ Exports ExportsOf(HMODULE module)
 const Exports& Dll()
 {
     static const Exports exports = [] {
-        HMODULE module = LoadLibraryW(LibraryPath().c_str());
+        HMODULE module = LoadLibraryW(ProductLibrary::Path().c_str());
         EXPECT_TRUE(module) << "kaltdm32.dll not found beside the program: " << GetLastError();
         Exports e = module ? ExportsOf(module) : Exports{};
         EXPECT_TRUE(e.fromFile && e.fromXml && e.fromDom && e.fromSpecs && e.getSingle && e.setSingle &&
@@ -254,74 +247,12 @@ void RegistryRoot::SetText(const std::wstring& below, const std::wstring& name,
 
 // --- Spooler ---
 
-namespace {
-
-constexpr wchar_t kDataKey[] = L"UBidiData";
-
-// Each process has a driver of its own: a child run of the program deletes its driver when it ends.
-const std::wstring& DriverName()
-{
-    static const std::wstring name =
-        L"Kaltdm Collection Test Driver " + std::to_wstring(GetCurrentProcessId());
-    return name;
-}
-
-// The driver lives as long as the program's tests.
-class DriverEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        DRIVER_INFO_3W driver = {};
-        driver.cVersion = 3;
-        driver.pName = const_cast<wchar_t*>(DriverName().c_str());
-        driver.pDriverPath = const_cast<wchar_t*>(L"wineps.drv");
-        driver.pDataFile = const_cast<wchar_t*>(L"generic.ppd");
-        driver.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
-        ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES))
-            << GetLastError();
-    }
-    void TearDown() override
-    {
-        DeletePrinterDriverExW(nullptr, nullptr, const_cast<wchar_t*>(DriverName().c_str()), 0, 0);
-    }
-};
-
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new DriverEnvironment);
-
-} // namespace
-
-TestPrinter::TestPrinter()
-{
-    static int made = 0;
-    name_ =
-        L"Kaltdm Collection Test " + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++made);
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = name_.data();
-    info.pPortName = const_cast<wchar_t*>(L"FILE:");
-    info.pDriverName = const_cast<wchar_t*>(DriverName().c_str());
-    info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
-    info.pDatatype = const_cast<wchar_t*>(L"RAW");
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    EXPECT_TRUE(added) << GetLastError();
-    if (added) {
-        ClosePrinter(added);
-    }
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(name_.data(), &handle_, &access)) << GetLastError();
-}
-
-TestPrinter::~TestPrinter()
-{
-    if (handle_) {
-        DeletePrinter(handle_);
-        ClosePrinter(handle_);
-    }
-}
+TestPrinter::TestPrinter() : SpoolerPrinter(L"Kaltdm Collection Test")
+{}
 
 void TestPrinter::SetText(const std::wstring& name, const std::wstring& text) const
 {
-    EXPECT_EQ(SetPrinterDataExW(handle_, kDataKey, name.c_str(), REG_SZ,
+    EXPECT_EQ(SetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), REG_SZ,
                                 reinterpret_cast<BYTE*>(const_cast<wchar_t*>(text.c_str())),
                                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
               static_cast<DWORD>(ERROR_SUCCESS));
@@ -332,8 +263,8 @@ std::optional<std::wstring> TestPrinter::Text(const std::wstring& name) const
     BYTE data[1024] = {};
     DWORD size = 0;
     DWORD type = 0;
-    if (GetPrinterDataExW(handle_, kDataKey, name.c_str(), &type, data, sizeof(data) - sizeof(wchar_t),
-                          &size) != ERROR_SUCCESS) {
+    if (GetPrinterDataExW(Handle(), Spooler::kDataKey, name.c_str(), &type, data,
+                          sizeof(data) - sizeof(wchar_t), &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return std::wstring(reinterpret_cast<wchar_t*>(data));

@@ -3,6 +3,7 @@
 // program.
 #include "CollectionFixture.h"
 #include "support/ChildRun.h"
+#include "support/ProductLibrary.h"
 
 #include <thread>
 
@@ -14,7 +15,7 @@ namespace {
 // What the child does. It runs only when the parent test starts it.
 TEST(LibraryLogChild, DISABLED_MakeCollectionsAndLeakOne)
 {
-    HMODULE module = LoadLibraryW(LibraryPath().c_str());
+    HMODULE module = LoadLibraryW(ProductLibrary::Path().c_str());
     ASSERT_TRUE(module);
     const Exports dll = ExportsOf(module);
     TempFile file(L"maps.xml", Utf8(DataMaps({MapElement(L"WS"), MapElement(L"OID")})));

@@ -1,25 +1,17 @@
 // The device-information functions as a host reaches them in kaltdm32.dll: by their plain names.
 #include "Kaltrix/DeviceInformation.h"
+#include "support/ProductLibrary.h"
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <string>
 
 namespace {
-
-std::wstring LibraryPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kaltdm32.dll";
-}
 
 // Without an address nothing reaches a device, so no network is touched.
 TEST(Exports, EachFunctionIsExportedByItsPlainName)
 {
-    HMODULE module = LoadLibraryW(LibraryPath().c_str());
-    ASSERT_TRUE(module) << GetLastError();
-    auto find = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+    ProductLibrary::Loaded library;
+    ASSERT_TRUE(library) << GetLastError();
+    auto find = [&library](const char* name) { return library.Find<void*>(name); };
     for (const char* name :
          {"DisposeStringBuffer", "DisposeStringCollection", "DisposeMediaTypesList",
           "DisposeMediaTypesString", "DisposePrinterStringsUri", "DisposeDeviceIDStringItem",
@@ -46,7 +38,6 @@ TEST(Exports, EachFunctionIsExportedByItsPlainName)
     ASSERT_TRUE(media);
     EXPECT_EQ(media(nullptr, &out), E_FAIL);
     EXPECT_EQ(out, nullptr);
-    FreeLibrary(module);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The response object that hosts make with CreateIPPResponse.
 #include "Kaltrix/IPPResponseBase.h"
+#include "support/ProductLibrary.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <memory>
@@ -78,15 +79,10 @@ TEST(ResponseObject, DestinationStatusesAreCopiedWithTheirRules)
 
 TEST(ResponseObject, HostsFindTheCreationFunctionByName)
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    HMODULE library =
-        LoadLibraryW((folder.substr(0, folder.find_last_of(L"\\/")) + L"\\kaltdm32.dll").c_str());
-    ASSERT_NE(library, nullptr);
+    ProductLibrary::Loaded library;
+    ASSERT_TRUE(library);
     using Create = Kaltrix::IPPResponseBase* (*)();
-    auto create =
-        reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(library, "CreateIPPResponse")));
+    auto create = library.Find<Create>("CreateIPPResponse");
     ASSERT_NE(create, nullptr);
     Kaltrix::IPPResponseBase* response = create();
     ASSERT_NE(response, nullptr);
@@ -95,7 +91,6 @@ TEST(ResponseObject, HostsFindTheCreationFunctionByName)
     EXPECT_EQ(response->AddRef(), 2);
     EXPECT_EQ(response->Dispose(), 1);
     EXPECT_EQ(response->DisposeAlias(), 0);
-    FreeLibrary(library);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // function as the DLL exports it.
 #include "src/DataModel/IPPRequestAttributes.h"
 #include "tests/ipp_encode/WireBytes.h"
+#include "support/ProductLibrary.h"
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -163,15 +164,10 @@ TEST(RequestAttributes, RecordsAreKeptWholeInTheOrderAdded)
 
 TEST(RequestAttributes, TheDllExportsCreateIPPRequestUnmangled)
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    folder = folder.substr(0, folder.find_last_of(L"\\/"));
-    HMODULE module = LoadLibraryW((folder + L"\\kaltdm32.dll").c_str());
-    ASSERT_NE(module, nullptr);
+    ProductLibrary::Loaded library;
+    ASSERT_TRUE(library);
     using Create = Kaltrix::IPPRequestBase* (*)();
-    auto create =
-        reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(module, "CreateIPPRequest")));
+    auto create = library.Find<Create>("CreateIPPRequest");
     ASSERT_NE(create, nullptr);
     Kaltrix::IPPRequestBase* request = create();
     ASSERT_NE(request, nullptr);
@@ -180,7 +176,6 @@ TEST(RequestAttributes, TheDllExportsCreateIPPRequestUnmangled)
     EXPECT_EQ(request->AddRef(), 2);
     EXPECT_EQ(request->Dispose(), 1);
     EXPECT_EQ(request->Dispose(), 0);
-    FreeLibrary(module);
 }
 
 TEST(OperationsObject, SettersRefuseNullAndEmptyTextsAndKeepWhatTheyHeld)

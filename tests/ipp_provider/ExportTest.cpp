@@ -1,27 +1,20 @@
 // The creation functions as a host reaches them in kaltdm32.dll: by their plain names.
 #include "tests/ipp_provider/ProviderFixture.h"
+#include "support/ProductLibrary.h"
 
 namespace {
-
-std::wstring LibraryPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kaltdm32.dll";
-}
 
 // A URI of the wrong scheme is refused before the device is asked, so no network is touched.
 TEST(Exports, EachCreationFunctionIsExportedByItsPlainName)
 {
-    HMODULE module = LoadLibraryW(LibraryPath().c_str());
-    ASSERT_TRUE(module) << GetLastError();
+    ProductLibrary::Loaded library;
+    ASSERT_TRUE(library) << GetLastError();
     FakeHost::FakeDevice device(L"USB001");
     using FromResource = Kaltrix::IPPProvider* (*)(Kaltrix::Address*, const char*);
     using FromResource2 = Kaltrix::IPPProvider* (*)(Kaltrix::Address*, const char*, const char*, const char*);
     using FromUri = Kaltrix::IPPProvider* (*)(Kaltrix::Address*, const wchar_t*);
     using FromSecureUri = Kaltrix::IPPProvider* (*)(Kaltrix::Address*, const wchar_t*, DWORD);
-    auto find = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+    auto find = [&library](const char* name) { return library.Find<void*>(name); };
 
     auto* fromResource = reinterpret_cast<FromResource>(find("CreateIPPProvider"));
     auto* fromResource2 = reinterpret_cast<FromResource2>(find("CreateIPPProvider2"));
@@ -45,7 +38,6 @@ TEST(Exports, EachCreationFunctionIsExportedByItsPlainName)
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << name;
     }
     EXPECT_EQ(device.RequestsMade(), 0);
-    FreeLibrary(module);
 }
 
 } // namespace

@@ -4,35 +4,12 @@
 #include "Kaltrix/OIDProvider.h"
 #include "Kaltrix/WSProvider.h"
 #include "src/Win32/Variant.h"
+#include "support/ProductLibrary.h"
 
 using namespace XmlTest;
 using FakeHost::HttpAnswer;
 
 namespace {
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-struct Library
-{
-    Library() : module(LoadLibraryW((ProgramFolder() + L"\\kaltdm32.dll").c_str())) {}
-    ~Library()
-    {
-        if (module) {
-            FreeLibrary(module);
-        }
-    }
-    template <class F> F Find(const char* name) const
-    {
-        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
-    HMODULE module;
-};
 
 using CreateKdxm = Kaltrix::KDXMProvider* (*)(Kaltrix::Address*);
 using CreateWs = Kaltrix::WSProvider* (*)(Kaltrix::Address*);
@@ -43,8 +20,8 @@ class ExportedFunctionsTest : public DeviceTest
 
 TEST_F(ExportedFunctionsTest, HostsCreateProvidersThroughTheLibrary)
 {
-    Library library;
-    ASSERT_NE(library.module, nullptr) << "kaltdm32.dll not found beside the program";
+    ProductLibrary::Loaded library;
+    ASSERT_TRUE(library) << "kaltdm32.dll not found beside the program";
     auto createKdxm = library.Find<CreateKdxm>("CreateKDXMProvider");
     auto createWs = library.Find<CreateWs>("CreateWSProvider");
     auto createOid = library.Find<CreateOid>("CreateOIDProvider");
