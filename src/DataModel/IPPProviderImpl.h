@@ -79,6 +79,11 @@ public:
     static ProbePorts& ProbePortsInUse();
 
     static bool IsUSBPortName(const wchar_t* host);
+    // Gives a Get-Printer-Attributes exchange its settings. The setters refuse NULL and empty texts;
+    // only the printer URI's refusal sets a last error.
+    static bool PrepareAttributesQuery(IPPOperations& operations, const std::string& printerUri,
+                                       const char* resource, bool secure, DWORD certFlags,
+                                       const char* language, const char* requestedAttributes);
     static int GetSchemeType(const wchar_t* uri);
     // The path with its query and a copy of the whole URI, as new arrays that the caller frees with
     // delete[]; on false they are left as they were and the last error says why.

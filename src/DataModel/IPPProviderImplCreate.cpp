@@ -68,19 +68,6 @@ bool Reachable(TarnLogging::CLogFunction& tarnScope_, const wchar_t* host)
     return false;
 }
 
-// The setters refuse NULL and empty texts; only the printer URI's refusal sets a last error.
-bool Prepare(IPPOperations& operations, const std::string& printerUri, const char* resource, bool secure,
-             DWORD certFlags, const char* language, const char* requestedAttributes)
-{
-    if (secure) {
-        operations.SetCertificateFlags(certFlags);
-    }
-    return SUCCEEDED(operations.SetAttributeName(requestedAttributes)) &&
-           SUCCEEDED(operations.SetResourceURI(resource)) &&
-           SUCCEEDED(operations.SetScheme(TarnUtils::Utf8ToWide(printerUri.c_str()).c_str())) &&
-           SUCCEEDED(operations.SetAttributeLanguage(language));
-}
-
 // The printer's own URI when it lists one that fits, else the URI the exchange was sent to.
 std::wstring ChoosePrinterUri(IPPOperations& operations, Address* address, bool secure,
                               const std::string& built)
@@ -99,6 +86,19 @@ std::wstring ChoosePrinterUri(IPPOperations& operations, Address* address, bool 
 }
 
 } // namespace
+
+bool IPPProviderImpl::PrepareAttributesQuery(IPPOperations& operations, const std::string& printerUri,
+                                             const char* resource, bool secure, DWORD certFlags,
+                                             const char* language, const char* requestedAttributes)
+{
+    if (secure) {
+        operations.SetCertificateFlags(certFlags);
+    }
+    return SUCCEEDED(operations.SetAttributeName(requestedAttributes)) &&
+           SUCCEEDED(operations.SetResourceURI(resource)) &&
+           SUCCEEDED(operations.SetScheme(TarnUtils::Utf8ToWide(printerUri.c_str()).c_str())) &&
+           SUCCEEDED(operations.SetAttributeLanguage(language));
+}
 
 IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource, bool forceSecure,
                                          DWORD certFlags, const char* language,
@@ -123,7 +123,8 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
                                            : CreatePrinterURIAttribute(address, resource, secure);
     TARN_LOG(TarnLogging::LogType::Info, L"IPP Resource URI = %s",
              TarnUtils::Utf8ToWide(printerUriText.c_str()).c_str());
-    if (!Prepare(*operations, printerUriText, resource, secure, certFlags, language, requestedAttributes)) {
+    if (!PrepareAttributesQuery(*operations, printerUriText, resource, secure, certFlags, language,
+                                requestedAttributes)) {
         return Fail(operations);
     }
     HTTPResponse* response = nullptr;

@@ -25,18 +25,6 @@ constexpr char kLastLine[] =
     "-------------------------------------------End of Get-Printer-Attribute-Response"
     "-------------------------------------------";
 
-bool Prepare(IPPOperations& operations, const std::string& printerUri, const char* resource, bool secure,
-             DWORD certFlags, const char* language, const char* requestedAttributes)
-{
-    if (secure) {
-        operations.SetCertificateFlags(certFlags);
-    }
-    return SUCCEEDED(operations.SetAttributeName(requestedAttributes)) &&
-           SUCCEEDED(operations.SetResourceURI(resource)) &&
-           SUCCEEDED(operations.SetScheme(TarnUtils::Utf8ToWide(printerUri.c_str()).c_str())) &&
-           SUCCEEDED(operations.SetAttributeLanguage(language));
-}
-
 // The file's path in the current directory, or none when the directory does not fit MAX_PATH.
 std::optional<std::string> DumpPath()
 {
@@ -124,8 +112,8 @@ HRESULT IPPProviderImpl::GetPrinterAttributes(Address* address, const char* reso
                                        : CreatePrinterURIAttribute(address, resource, secureExchange);
     TARN_LOG(TarnLogging::LogType::Info, L"IPP Resource URI = %s",
              TarnUtils::Utf8ToWide(printerUri.c_str()).c_str());
-    if (!Prepare(operations, printerUri, resource, secureExchange, certFlags, language,
-                 requestedAttributes)) {
+    if (!PrepareAttributesQuery(operations, printerUri, resource, secureExchange, certFlags, language,
+                                requestedAttributes)) {
         return kExchangeFailed;
     }
     HTTPResponse* response = nullptr;

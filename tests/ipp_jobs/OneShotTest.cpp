@@ -325,11 +325,7 @@ TEST_F(OneShots, GetJobAttributesAndTheAuthorizationLeaveAStreamedPrintJobAlone)
     On(0, Reply(0));
     request->SetJobURI("ipp://127.0.0.1/jobs/42"); // no user: the job starts no polling
     const BYTE first[] = {'a', 'b'}, next[] = {'c'};
-    const HRESULT started = provider->PrintJob(request.get(), response.get(), first, 2, true);
-    if (started == E_NOTIMPL) {
-        GTEST_SKIP() << "this build has no streamed print job to leave alone";
-    }
-    ASSERT_EQ(started, S_OK);
+    ASSERT_EQ(provider->PrintJob(request.get(), response.get(), first, 2, true), S_OK);
     EXPECT_EQ(provider->GetJobAttributes(request.get(), response.get()), S_OK);
     EXPECT_EQ(provider->RequestAuthorization(request.get(), response.get()), S_OK);
     EXPECT_EQ(provider->PrintJobWrite(request.get(), response.get(), next, 1), S_OK);
