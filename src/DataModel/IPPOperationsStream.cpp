@@ -133,8 +133,9 @@ HRESULT IPPOperations::ContinueStream(const StreamKind& kind, HTTPResponse** res
                  documentLength);
         return E_FAIL;
     }
-    const std::vector<BYTE> chunk = Wire::Http::Chunk(documentData.data(), length);
-    if (streamRequest->WriteData(chunk.data(), static_cast<DWORD>(chunk.size()), kind.readyEvent) != S_OK) {
+    Wire::Http::FrameChunk(pieceChunk, documentData.data(), length);
+    if (streamRequest->WriteData(pieceChunk.data(), static_cast<DWORD>(pieceChunk.size()), kind.readyEvent) !=
+        S_OK) {
         return FailWrite(kind);
     }
     return length > 0 ? S_OK : ReadStreamResponse(kind, response);
