@@ -46,6 +46,9 @@ HRESULT IPPOperations::SendPrintJobRequest(HTTPResponse** response, IPPRequestBa
     if (chunked) {
         return StartChunkedBody(kind, body);
     }
+    // A whole body meets the certificate as a stream does: a new connection to a printer that signs its
+    // own certificate would otherwise refuse it, and only a kept-alive one got through.
+    streamRequest->SetCertSecIgnoreFlags(certFlags);
     AsPrintJobRequest(streamRequest.Get())->SendRequestData(body.data(), static_cast<DWORD>(body.size()));
     return ReadStreamResponse(kind, response);
 }
