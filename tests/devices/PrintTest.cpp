@@ -139,7 +139,7 @@ bool PortAnswers(int port)
 
 // Runs scripts/device-printer (a host program: Wine starts it and does not wait), then waits until the
 // printer's port answers as it should.
-testing::AssertionResult ControlPrinter(const char* action, int port, const char* command = "")
+testing::AssertionResult RunPrinterScript(const char* action, int port, const char* command)
 {
     const char* script = std::getenv("KALT_DEVICE_PRINTER");
     if (!script) {
@@ -158,9 +158,6 @@ testing::AssertionResult ControlPrinter(const char* action, int port, const char
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     const bool up = std::strcmp(action, "start") == 0;
-    if (up) {
-        Sleep(300); // the script first stops the printer that runs
-    }
     for (int attempt = 0; attempt < 200; ++attempt, Sleep(100)) {
         if (PortAnswers(port) == up) {
             if (up) {
@@ -170,6 +167,17 @@ testing::AssertionResult ControlPrinter(const char* action, int port, const char
         }
     }
     return testing::AssertionFailure() << "the printer on " << port << " did not " << action;
+}
+
+// Stops the printer, or starts it anew (stopped first, so that the port cannot answer from the old one).
+testing::AssertionResult ControlPrinter(const char* action, int port, const char* command = "")
+{
+    if (std::strcmp(action, "start") == 0) {
+        if (const testing::AssertionResult stopped = RunPrinterScript("stop", port, ""); !stopped) {
+            return stopped;
+        }
+    }
+    return RunPrinterScript(action, port, command);
 }
 
 // Puts a printer back as scripts/with-devices started it, whatever the test did to it.
