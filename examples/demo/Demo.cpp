@@ -159,7 +159,7 @@ int Run(int argc, wchar_t** argv)
     }
     Held<KaltHost::NetAddress> address(KaltHost::NetAddress::Create(argv[1]));
     if (!address.object) {
-        std::fwprintf(stderr, L"kalt_demo: no network session\n");
+        std::fwprintf(stderr, L"kalt_demo: WinHTTP cannot be opened\n");
         return kNoValue;
     }
     const bool ipp = ShowValues(address.object, kIppMap, L"IPP");
