@@ -16,10 +16,15 @@ constexpr DWORD kIgnorable = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGN
 // Wine's WinHttpSendRequest with WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH waits for the reply before a
 // piece can be written. There a large total length goes out instead: the body's chunked framing
 // (which the library writes) tells the device where it ends.
-DWORD StreamedTotalLength()
+bool UnderWine()
 {
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine ? 0x7FFFFFFF : WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH;
+    return wine;
+}
+
+DWORD StreamedTotalLength()
+{
+    return UnderWine() ? 0x7FFFFFFF : WINHTTP_IGNORE_REQUEST_TOTAL_LENGTH;
 }
 
 // Devices mostly offer Digest or Basic; the strongest scheme on offer is taken.
@@ -180,6 +185,14 @@ HRESULT WinHttpRequest::Open(bool secure, DWORD ignoreFlags)
     request_ = WinHttpOpenRequest(connection_, verb_.c_str(), path_.c_str(), nullptr, WINHTTP_NO_REFERER,
                                   WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
     if (!request_) {
+        return Fail();
+    }
+    // Wine's WinHTTP writes the headers and the body in two sends; on a kept-alive connection the
+    // body then waits for the device's delayed acknowledgement, some 40 ms to every exchange. A new
+    // connection for each request costs a few milliseconds on a local network.
+    DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
+    if (UnderWine() &&
+        !WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive, sizeof noKeepAlive)) {
         return Fail();
     }
     DWORD flags = ignoreFlags & kIgnorable;

@@ -256,6 +256,9 @@ protected:
     TarnUtils::CDisposableRef<HTTPRequest> streamRequest;
     std::vector<BYTE> documentData;
     DWORD documentLength = 0; // 0 sends none of documentData
+    // The framed piece of a stream, kept between pieces so that equal pieces reuse one allocation
+    // (under Wine each fresh allocation of a large piece costs its pages anew).
+    std::vector<BYTE> pieceChunk;
     bool jobOperations = false;
     DWORD certFlags = 0;                 // handed to every host request
     std::optional<std::string> language; // attributes-natural-language

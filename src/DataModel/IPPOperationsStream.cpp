@@ -46,6 +46,9 @@ HRESULT IPPOperations::SendPrintJobRequest(HTTPResponse** response, IPPRequestBa
     if (chunked) {
         return StartChunkedBody(kind, body);
     }
+    // A whole body meets the certificate as a stream does: a new connection to a printer that signs its
+    // own certificate would otherwise refuse it, and only a kept-alive one got through.
+    streamRequest->SetCertSecIgnoreFlags(certFlags);
     AsPrintJobRequest(streamRequest.Get())->SendRequestData(body.data(), static_cast<DWORD>(body.size()));
     return ReadStreamResponse(kind, response);
 }
@@ -133,8 +136,9 @@ HRESULT IPPOperations::ContinueStream(const StreamKind& kind, HTTPResponse** res
                  documentLength);
         return E_FAIL;
     }
-    const std::vector<BYTE> chunk = Wire::Http::Chunk(documentData.data(), length);
-    if (streamRequest->WriteData(chunk.data(), static_cast<DWORD>(chunk.size()), kind.readyEvent) != S_OK) {
+    Wire::Http::FrameChunk(pieceChunk, documentData.data(), length);
+    if (streamRequest->WriteData(pieceChunk.data(), static_cast<DWORD>(pieceChunk.size()), kind.readyEvent) !=
+        S_OK) {
         return FailWrite(kind);
     }
     return length > 0 ? S_OK : ReadStreamResponse(kind, response);

@@ -22,8 +22,16 @@ std::size_t HexDigitCount(std::uint32_t value)
 
 std::vector<std::uint8_t> Chunk(const std::uint8_t* data, std::uint32_t size)
 {
-    const std::size_t digits = HexDigitCount(size);
     std::vector<std::uint8_t> chunk;
+    chunk.reserve(HexDigitCount(size) + sizeof kCrLf + size + sizeof kCrLf);
+    FrameChunk(chunk, data, size);
+    return chunk;
+}
+
+void FrameChunk(std::vector<std::uint8_t>& chunk, const std::uint8_t* data, std::uint32_t size)
+{
+    const std::size_t digits = HexDigitCount(size);
+    chunk.clear();
     chunk.reserve(digits + sizeof kCrLf + size + sizeof kCrLf);
     for (std::size_t shift = digits * 4; shift > 0; shift -= 4) {
         chunk.push_back(static_cast<std::uint8_t>(kHexDigits[(size >> (shift - 4)) & 0xF]));
@@ -33,7 +41,6 @@ std::vector<std::uint8_t> Chunk(const std::uint8_t* data, std::uint32_t size)
         chunk.insert(chunk.end(), data, data + size);
     }
     chunk.insert(chunk.end(), std::begin(kCrLf), std::end(kCrLf));
-    return chunk;
 }
 
 } // namespace Wire::Http

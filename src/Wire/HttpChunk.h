@@ -17,5 +17,8 @@ namespace Wire::Http {
 // One chunk of size bytes of data (the last chunk for size 0), in one allocation of exactly its
 // length. data may be NULL when size is 0.
 std::vector<std::uint8_t> Chunk(const std::uint8_t* data, std::uint32_t size);
+// The same chunk written over the contents of into, whose allocation is used again when it is large
+// enough: a stream of equal pieces then allocates once.
+void FrameChunk(std::vector<std::uint8_t>& into, const std::uint8_t* data, std::uint32_t size);
 
 } // namespace Wire::Http

@@ -201,6 +201,7 @@ TEST_F(Stream, APrintJobNeedsAStreamingRequest)
 TEST_F(Stream, AWholePrintJobLivesUntilTheDeviceHasAnswered)
 {
     request->SetJobName(kJobName);
+    operations->SetCertificateFlags(0x3300);
     const Bytes document = Filled(3 * 1024 * 1024, 0x21);
     ASSERT_EQ(PrintJobPiece(document, false), S_OK);
     const FakeHost::HttpExchange sent = Answered();
@@ -208,9 +209,11 @@ TEST_F(Stream, AWholePrintJobLivesUntilTheDeviceHasAnswered)
     EXPECT_FALSE(sent.streamed);
     EXPECT_EQ(sent.body.size(), 180 + document.size());
     EXPECT_TRUE(BytesOf(sent.body) == PrintJobOf180Bytes() + document);
-    const std::vector<std::wstring> calls{
-        L"SetVerb",   L"SetPath",     L"SetContentType", L"AddHeader",       L"AddHeader",
-        L"AddHeader", L"SetUserName", L"SetPassword",    L"SendRequestData", L"GetResponse"};
+    EXPECT_EQ(sent.certIgnoreFlags, 0x3300u) << "the certificate flags go with a whole body too";
+    const std::vector<std::wstring> calls{L"SetVerb",         L"SetPath",     L"SetContentType",
+                                          L"AddHeader",       L"AddHeader",   L"AddHeader",
+                                          L"SetUserName",     L"SetPassword", L"SetCertSecIgnoreFlags",
+                                          L"SendRequestData", L"GetResponse"};
     EXPECT_EQ(sent.calls, calls);
     EXPECT_NE(response, nullptr);
 }

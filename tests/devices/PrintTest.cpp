@@ -1,0 +1,397 @@
+// Print jobs against ippeveprinter, over ipp (port 631) and ipps (port 443). Each printer keeps every
+// document in its spool folder, so what arrived is compared byte for byte with what was sent. Some
+// tests stop a printer or start it again with slow jobs through scripts/device-printer; each starts
+// it again as it was when it ends.
+#include "DeviceSupport.h"
+#include <winsock2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace DeviceTest {
+namespace {
+
+constexpr DWORD kSelfSigned = 0x00803100;
+constexpr HRESULT kDeviceCanceled = S_DEVICECANCELED;
+
+struct Printer
+{
+    const wchar_t* name;
+    bool secure;
+    const wchar_t* uri;
+    int port;
+};
+
+const Printer kPrinters[] = {
+    {L"ipp", false, L"ipp://127.0.0.1/ipp/print", 631},
+    {L"ipps", true, L"ipps://127.0.0.1/ipp/print", 443},
+};
+
+Held<Kaltrix::IPPProvider> Provider(KaltHost::NetAddress* address, const Printer& printer)
+{
+    return Held<Kaltrix::IPPProvider>(printer.secure
+                                          ? CreateSecureIPPPrintProvider(address, printer.uri, kSelfSigned)
+                                          : CreateIPPPrintProvider(address, printer.uri));
+}
+
+Held<Kaltrix::IPPRequestBase> Request(const char* user, const char* jobName)
+{
+    Held<Kaltrix::IPPRequestBase> request(CreateIPPRequest());
+    request->SetRequestingUserName(user);
+    request->SetJobName(jobName);
+    request->SetDocumentName(jobName);
+    request->SetDocumentFormat("application/pdf");
+    return request;
+}
+
+Held<Kaltrix::IPPResponseBase> Response()
+{
+    return Held<Kaltrix::IPPResponseBase>(CreateIPPResponse());
+}
+
+// Bytes that no two documents share, so that a document cannot be mistaken for another, behind the
+// signature of a PDF file, which the printer takes (it refuses a document that it cannot type).
+std::vector<BYTE> Document(std::size_t size, unsigned seed)
+{
+    static const char kSignature[] = "%PDF-1.7\n";
+    std::vector<BYTE> bytes(size);
+    unsigned state = seed * 2654435761u + 1;
+    for (BYTE& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<BYTE>(state >> 24);
+    }
+    std::copy(kSignature, kSignature + std::min(size, sizeof kSignature - 1), bytes.begin());
+    return bytes;
+}
+
+// The spool folder of a printer, as Wine sees the host's root (drive Z:).
+std::wstring SpoolFolder(int port)
+{
+    const char* spool = std::getenv("KALT_DEVICE_SPOOL");
+    std::wstring folder = L"Z:";
+    for (const char* c = spool ? spool : ""; *c; ++c) {
+        folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    }
+    return folder + L"\\" + std::to_wstring(port);
+}
+
+// The document that the printer kept for a job: its file's name begins with the job-id.
+std::optional<std::vector<BYTE>> Spooled(int port, int jobId)
+{
+    const std::wstring folder = SpoolFolder(port);
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        FindFirstFileW((folder + L"\\" + std::to_wstring(jobId) + L"-*.pdf").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    FindClose(search);
+    const HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::vector<BYTE> bytes(found.nFileSizeLow);
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != bytes.size()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Whether the printer kept exactly these bytes for the job (it may still be writing the file).
+testing::AssertionResult SpooledAsSent(int port, int jobId, const std::vector<BYTE>& sent)
+{
+    if (jobId <= 0) {
+        return testing::AssertionFailure() << "no job-id in the response";
+    }
+    std::optional<std::vector<BYTE>> kept;
+    for (int attempt = 0; attempt < 100; ++attempt, Sleep(100)) {
+        kept = Spooled(port, jobId);
+        if (kept && *kept == sent) {
+            return testing::AssertionSuccess();
+        }
+    }
+    if (!kept) {
+        return testing::AssertionFailure() << "job " << jobId << " is not in the spool of port " << port;
+    }
+    return testing::AssertionFailure() << "job " << jobId << " was kept with " << kept->size()
+                                       << " bytes, not the " << sent.size() << " sent";
+}
+
+bool PortAnswers(int port)
+{
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<u_short>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    closesocket(s);
+    return connected;
+}
+
+// Runs scripts/device-printer (a host program: Wine starts it and does not wait), then waits until the
+// printer's port answers as it should.
+testing::AssertionResult RunPrinterScript(const char* action, int port, const char* command)
+{
+    const char* script = std::getenv("KALT_DEVICE_PRINTER");
+    if (!script) {
+        return testing::AssertionFailure() << "KALT_DEVICE_PRINTER is not set";
+    }
+    char line[1024];
+    std::snprintf(line, sizeof line, "/bin/bash %s %s %d %s", script, action, port, command);
+    std::wstring wide(line, line + std::strlen(line));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\bash", wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return testing::AssertionFailure() << "the printer script does not start: " << GetLastError();
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const bool up = std::strcmp(action, "start") == 0;
+    for (int attempt = 0; attempt < 200; ++attempt, Sleep(100)) {
+        if (PortAnswers(port) == up) {
+            if (up) {
+                Sleep(200); // it accepts before it has read its certificate
+            }
+            return testing::AssertionSuccess();
+        }
+    }
+    return testing::AssertionFailure() << "the printer on " << port << " did not " << action;
+}
+
+// Stops the printer, or starts it anew (stopped first, so that the port cannot answer from the old one).
+testing::AssertionResult ControlPrinter(const char* action, int port, const char* command = "")
+{
+    if (std::strcmp(action, "start") == 0) {
+        if (const testing::AssertionResult stopped = RunPrinterScript("stop", port, ""); !stopped) {
+            return stopped;
+        }
+    }
+    return RunPrinterScript(action, port, command);
+}
+
+// Puts a printer back as scripts/with-devices started it, whatever the test did to it.
+class PrinterRestored
+{
+public:
+    explicit PrinterRestored(int port) : port_(port) {}
+    ~PrinterRestored() { EXPECT_TRUE(ControlPrinter("start", port_)); }
+    PrinterRestored(const PrinterRestored&) = delete;
+    PrinterRestored& operator=(const PrinterRestored&) = delete;
+
+private:
+    int port_;
+};
+
+class Print : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    static void TearDownTestSuite() { WSACleanup(); }
+};
+
+// Streams a document in the pieces given; the result of the closing write.
+HRESULT Stream(Kaltrix::IPPProvider* provider, Kaltrix::IPPRequestBase* request,
+               Kaltrix::IPPResponseBase* response, const std::vector<BYTE>& document,
+               const std::vector<std::size_t>& pieces, DWORD pause = 0)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const int count = static_cast<int>(pieces[i]);
+        const HRESULT sent = i == 0 ? provider->PrintJob(request, response, document.data(), count, true)
+                                    : provider->PrintJobWrite(request, response, document.data() + at, count);
+        EXPECT_EQ(sent, S_OK) << "piece " << i;
+        if (sent != S_OK) {
+            return sent;
+        }
+        at += pieces[i];
+        Sleep(pause);
+    }
+    EXPECT_EQ(at, document.size()) << "the pieces make the document";
+    return provider->PrintJobWrite(request, response, nullptr, 0);
+}
+
+TEST_F(Print, WholeAndStreamedJobsArriveByteForByteOverIppAndIpps)
+{
+    for (const Printer& printer : kPrinters) {
+        SCOPED_TRACE(printer.name);
+        auto address = Address();
+        {
+            auto provider = Provider(address.Get(), printer);
+            ASSERT_TRUE(provider);
+            auto request = Request("whole", "whole document");
+            auto response = Response();
+            const std::vector<BYTE> document = Document(300000, 1);
+            EXPECT_EQ(provider->PrintJob(request.Get(), response.Get(), document.data(),
+                                         static_cast<int>(document.size()), false),
+                      S_OK);
+            EXPECT_TRUE(SpooledAsSent(printer.port, response->GetJobID(), document));
+        }
+        // A provider carries one streamed job; pieces of one byte, of a chunk and of several.
+        auto provider = Provider(address.Get(), printer);
+        ASSERT_TRUE(provider);
+        auto request = Request("streamer", "streamed document");
+        auto response = Response();
+        const std::vector<std::size_t> pieces = {70000, 1, 65536, 1 << 20, 3};
+        std::size_t size = 0;
+        for (std::size_t piece : pieces) {
+            size += piece;
+        }
+        const std::vector<BYTE> document = Document(size, 2);
+        EXPECT_EQ(Stream(provider.Get(), request.Get(), response.Get(), document, pieces), S_OK);
+        EXPECT_TRUE(SpooledAsSent(printer.port, response->GetJobID(), document));
+    }
+}
+
+// The printer lists the user's earlier job as completed while the stream runs: only the provider's
+// own job may end it.
+TEST_F(Print, AStreamedJobOutlastsAnEarlierCompletedJobOfItsUser)
+{
+    for (const Printer& printer : kPrinters) {
+        SCOPED_TRACE(printer.name);
+        auto address = Address();
+        {
+            auto provider = Provider(address.Get(), printer);
+            ASSERT_TRUE(provider);
+            auto request = Request("returning", "earlier job");
+            auto response = Response();
+            const std::vector<BYTE> earlier = Document(5000, 3);
+            ASSERT_EQ(provider->PrintJob(request.Get(), response.Get(), earlier.data(),
+                                         static_cast<int>(earlier.size()), false),
+                      S_OK);
+            ASSERT_TRUE(SpooledAsSent(printer.port, response->GetJobID(), earlier));
+        }
+        auto provider = Provider(address.Get(), printer);
+        ASSERT_TRUE(provider);
+        auto request = Request("returning", "later job");
+        auto response = Response();
+        // Eight pieces over about five seconds: the job watch polls both lists several times.
+        const std::vector<std::size_t> pieces(8, 40000);
+        const std::vector<BYTE> document = Document(8 * 40000, 4);
+        EXPECT_EQ(Stream(provider.Get(), request.Get(), response.Get(), document, pieces, 650), S_OK);
+        EXPECT_TRUE(SpooledAsSent(printer.port, response->GetJobID(), document));
+    }
+}
+
+// While a job prints the printer answers server-error-busy; a whole job is sent again until it is
+// taken, and a streamed one waits for the printer to be idle.
+TEST_F(Print, ABusyPrinterTakesTheNextJobOnceItIsFree)
+{
+    for (const Printer& printer : kPrinters) {
+        SCOPED_TRACE(printer.name);
+        PrinterRestored restored(printer.port);
+        ASSERT_TRUE(ControlPrinter("start", printer.port, "slow"));
+        auto address = Address();
+        auto first = Document(20000, 5);
+        auto second = Document(30000, 6);
+        auto third = Document(40000, 7);
+        int ids[3] = {};
+        {
+            auto provider = Provider(address.Get(), printer);
+            ASSERT_TRUE(provider);
+            auto request = Request("busy", "first");
+            auto response = Response();
+            ASSERT_EQ(provider->PrintJob(request.Get(), response.Get(), first.data(),
+                                         static_cast<int>(first.size()), false),
+                      S_OK);
+            ids[0] = response->GetJobID();
+            EXPECT_EQ(ReadIpp(provider.Get(), "printer-state").text, L"4") << "the printer is printing";
+            auto again = Request("busy", "second");
+            auto answer = Response();
+            EXPECT_EQ(provider->PrintJob(again.Get(), answer.Get(), second.data(),
+                                         static_cast<int>(second.size()), false),
+                      S_OK);
+            ids[1] = answer->GetJobID();
+        }
+        auto provider = Provider(address.Get(), printer);
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(ReadIpp(provider.Get(), "printer-state").text, L"4") << "the printer is printing";
+        auto request = Request("busy", "third");
+        auto response = Response();
+        EXPECT_EQ(Stream(provider.Get(), request.Get(), response.Get(), third, {10000, 30000}), S_OK);
+        ids[2] = response->GetJobID();
+        EXPECT_TRUE(SpooledAsSent(printer.port, ids[0], first));
+        EXPECT_TRUE(SpooledAsSent(printer.port, ids[1], second));
+        EXPECT_TRUE(SpooledAsSent(printer.port, ids[2], third));
+    }
+}
+
+TEST_F(Print, CancelJobEndsAStreamedJobOnThePrinter)
+{
+    for (const Printer& printer : kPrinters) {
+        SCOPED_TRACE(printer.name);
+        auto address = Address();
+        auto provider = Provider(address.Get(), printer);
+        ASSERT_TRUE(provider);
+        auto request = Request("canceller", "cancelled job");
+        auto response = Response();
+        const std::vector<BYTE> document = Document(64000, 8);
+        ASSERT_EQ(provider->PrintJob(request.Get(), response.Get(), document.data(), 32000, true), S_OK);
+        const std::string jobUri = response->GetJobURI() ? response->GetJobURI() : "";
+        ASSERT_FALSE(jobUri.empty()) << "the printer lists the streamed job";
+        auto cancel = Request("canceller", "cancel");
+        auto cancelled = Response();
+        EXPECT_EQ(provider->CancelJob(cancel.Get(), cancelled.Get()), S_OK);
+        EXPECT_EQ(provider->PrintJobWrite(request.Get(), response.Get(), document.data() + 32000, 32000),
+                  kDeviceCanceled);
+        EXPECT_NE(provider->PrintJobWrite(request.Get(), response.Get(), nullptr, 0), S_OK)
+            << "the stream is over";
+
+        auto other = Provider(address.Get(), printer);
+        ASSERT_TRUE(other);
+        auto query = Request("canceller", "query");
+        query->SetJobURI(jobUri.c_str());
+        auto state = Response();
+        ASSERT_EQ(other->GetJobAttributes(query.Get(), state.Get()), S_OK);
+        EXPECT_STREQ(state->GetJobState(), "Canceled");
+    }
+}
+
+// However far the stream got, a job whose printer died under it is no success.
+TEST_F(Print, APrinterKilledInMidStreamDoesNotEndTheJobInSuccess)
+{
+    for (const Printer& printer : kPrinters) {
+        SCOPED_TRACE(printer.name);
+        PrinterRestored restored(printer.port);
+        auto address = Address();
+        auto provider = Provider(address.Get(), printer);
+        ASSERT_TRUE(provider);
+        auto request = Request("victim", "killed job");
+        auto response = Response();
+        const std::vector<BYTE> piece = Document(1 << 16, 9);
+        ASSERT_EQ(provider->PrintJob(request.Get(), response.Get(), piece.data(),
+                                     static_cast<int>(piece.size()), true),
+                  S_OK);
+        ASSERT_EQ(provider->PrintJobWrite(request.Get(), response.Get(), piece.data(),
+                                          static_cast<int>(piece.size())),
+                  S_OK);
+        ASSERT_TRUE(ControlPrinter("stop", printer.port));
+        HRESULT last = S_OK;
+        for (int i = 0; i < 256 && last == S_OK; ++i) { // up to 16 MiB, more than the sockets hold
+            last = provider->PrintJobWrite(request.Get(), response.Get(), piece.data(),
+                                           static_cast<int>(piece.size()));
+        }
+        if (last == S_OK) {
+            last = provider->PrintJobWrite(request.Get(), response.Get(), nullptr, 0);
+        }
+        EXPECT_NE(last, S_OK) << "the job ended in success on a dead printer";
+        EXPECT_NE(last, kDeviceCanceled) << "nobody cancelled it: the printer is gone";
+    }
+}
+
+} // namespace
+} // namespace DeviceTest
