@@ -7,6 +7,7 @@
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/ClientAPIProviderLog.h"
 #include "src/DataModel/DeviceInformation.h"
+#include "src/DataModel/IPPProviderImpl.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/StringsFile.h"
 #include "src/Wire/StringsFileLocation.h"
@@ -55,6 +56,11 @@ std::optional<std::wstring> Fetch(TarnLogging::CLogFunction& tarnScope_, Kaltrix
     const std::wstring path(location.path);
     request->SetVerb(L"GET");
     request->SetPath(path.c_str());
+    // An https strings file is the printer's own, behind the certificate that it signed itself: the
+    // GET accepts it as the function's print provider does.
+    if (location.secure) {
+        request->SetCertSecIgnoreFlags(Kaltrix::IPPProviderImpl::kDefaultCertFlags);
+    }
     if (request->GetResponse(&response) != S_OK || !response) {
         TARN_LOG(Error, L"HTTP Response failed");
         return std::nullopt;

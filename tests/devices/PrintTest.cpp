@@ -1,7 +1,7 @@
 // Print jobs against ippeveprinter, over ipp (port 631) and ipps (port 443). Each printer keeps every
 // document in its spool folder, so what arrived is compared byte for byte with what was sent. Some
-// tests stop a printer or start it again with slow jobs through scripts/device-printer; each starts
-// it again as it was when it ends.
+// tests stop a printer or start it again with jobs that it holds until the test lets them end, through
+// scripts/device-printer; each starts it again as it was when it ends.
 #include "DeviceSupport.h"
 #include <winsock2.h>
 
@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace DeviceTest {
@@ -180,6 +182,18 @@ testing::AssertionResult ControlPrinter(const char* action, int port, const char
     return RunPrinterScript(action, port, command);
 }
 
+// Lets the job that a gated printer holds end, after the given time, from a thread of its own.
+std::thread ReleaseJobAfter(int port, DWORD milliseconds)
+{
+    return std::thread([port, milliseconds] {
+        Sleep(milliseconds);
+        const std::wstring gate = L"Z:\\run\\kalt-devices\\release-" + std::to_wstring(port);
+        const HANDLE file = CreateFileW(gate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << "the gate of port " << port << ": " << GetLastError();
+        CloseHandle(file);
+    });
+}
+
 // Puts a printer back as scripts/with-devices started it, whatever the test did to it.
 class PrinterRestored
 {
@@ -288,13 +302,14 @@ TEST_F(Print, AStreamedJobOutlastsAnEarlierCompletedJobOfItsUser)
 }
 
 // While a job prints the printer answers server-error-busy; a whole job is sent again until it is
-// taken, and a streamed one waits for the printer to be idle.
+// taken, and a streamed one waits for the printer to be idle. The printer holds each job until the
+// test lets it end, so that it is busy for as long as the test needs, however loaded the machine is.
 TEST_F(Print, ABusyPrinterTakesTheNextJobOnceItIsFree)
 {
     for (const Printer& printer : kPrinters) {
         SCOPED_TRACE(printer.name);
         PrinterRestored restored(printer.port);
-        ASSERT_TRUE(ControlPrinter("start", printer.port, "slow"));
+        ASSERT_TRUE(ControlPrinter("start", printer.port, "gated"));
         auto address = Address();
         auto first = Document(20000, 5);
         auto second = Document(30000, 6);
@@ -312,9 +327,11 @@ TEST_F(Print, ABusyPrinterTakesTheNextJobOnceItIsFree)
             EXPECT_EQ(ReadIpp(provider.Get(), "printer-state").text, L"4") << "the printer is printing";
             auto again = Request("busy", "second");
             auto answer = Response();
+            std::thread firstEnds = ReleaseJobAfter(printer.port, 2500);
             EXPECT_EQ(provider->PrintJob(again.Get(), answer.Get(), second.data(),
                                          static_cast<int>(second.size()), false),
                       S_OK);
+            firstEnds.join();
             ids[1] = answer->GetJobID();
         }
         auto provider = Provider(address.Get(), printer);
@@ -322,7 +339,9 @@ TEST_F(Print, ABusyPrinterTakesTheNextJobOnceItIsFree)
         EXPECT_EQ(ReadIpp(provider.Get(), "printer-state").text, L"4") << "the printer is printing";
         auto request = Request("busy", "third");
         auto response = Response();
+        std::thread secondEnds = ReleaseJobAfter(printer.port, 2500);
         EXPECT_EQ(Stream(provider.Get(), request.Get(), response.Get(), third, {10000, 30000}), S_OK);
+        secondEnds.join();
         ids[2] = response->GetJobID();
         EXPECT_TRUE(SpooledAsSent(printer.port, ids[0], first));
         EXPECT_TRUE(SpooledAsSent(printer.port, ids[1], second));

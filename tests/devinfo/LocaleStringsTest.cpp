@@ -95,6 +95,8 @@ TEST_F(LocaleStrings, TheFileIsFetchedFromTheUrisPathAndTheAuthoritysPort)
         EXPECT_EQ(gets[0].path, c.path);
         EXPECT_STREQ(device.Address()->GetPort(), c.portText);
         EXPECT_EQ(device.Address()->IsSecure(), c.secure);
+        // An https file comes from the printer itself, which signs its own certificate.
+        EXPECT_EQ(gets[0].certIgnoreFlags, c.secure ? 0x00803100u : 0u);
     }
 }
 
