@@ -38,6 +38,30 @@ struct Bstr
     std::wstring Value() const { return text ? std::wstring(text, SysStringLen(text)) : L""; }
 };
 
+// Visits the element children of parent in order; visit may remove the child that it is given.
+template <class Visit> void Children(IXMLDOMNode* parent, Visit visit)
+{
+    Com<IXMLDOMNode> child;
+    parent->get_firstChild(child.Put());
+    while (child.Get()) {
+        Com<IXMLDOMNode> next;
+        child->get_nextSibling(next.Put());
+        DOMNodeType type = NODE_INVALID;
+        child->get_nodeType(&type);
+        if (type == NODE_ELEMENT) {
+            visit(child.Get());
+        }
+        std::swap(*child.Put(), *next.Put());
+    }
+}
+
+std::wstring BaseName(IXMLDOMNode* node)
+{
+    Bstr name;
+    node->get_baseName(&name.text);
+    return name.Value();
+}
+
 // The document's items, in the order in which they first appear, as keys of the collection.
 class MapKeys
 {
@@ -49,22 +73,6 @@ public:
     const std::vector<std::wstring>& Keys() const { return keys_; }
 
 private:
-    template <class Visit> static void Children(IXMLDOMNode* parent, Visit visit)
-    {
-        Com<IXMLDOMNode> child;
-        parent->get_firstChild(child.Put());
-        while (child.Get()) {
-            DOMNodeType type = NODE_INVALID;
-            child->get_nodeType(&type);
-            if (type == NODE_ELEMENT) {
-                visit(child.Get());
-            }
-            Com<IXMLDOMNode> next;
-            child->get_nextSibling(next.Put());
-            std::swap(*child.Put(), *next.Put());
-        }
-    }
-
     static std::wstring Attribute(IXMLDOMNode* node, const wchar_t* name)
     {
         Com<IXMLDOMElement> element;
@@ -88,13 +96,12 @@ private:
 
     void AddItem(IXMLDOMNode* item)
     {
-        Bstr kind;
-        item->get_baseName(&kind.text);
+        const std::wstring kind = BaseName(item);
         static const wchar_t* const kItems[] = {L"DataItem", L"StaticDataItem", L"NextDataItem",
                                                 L"GetDataItems"};
         bool known = false;
         for (const wchar_t* name : kItems) {
-            known = known || _wcsicmp(kind.Value().c_str(), name) == 0;
+            known = known || _wcsicmp(kind.c_str(), name) == 0;
         }
         std::wstring name = Attribute(item, L"Name");
         name = name.empty() ? Attribute(item, L"AttributeID") : name;
@@ -173,6 +180,23 @@ HRESULT LoadMap(const std::wstring& mapPath, Com<IXMLDOMDocument>* document)
     return loaded == VARIANT_TRUE ? S_OK : (FAILED(hr) ? hr : S_FALSE);
 }
 
+// Leaves the document the maps of one protocol alone ("ipp" or "snmp"), so that the collection can
+// choose no other; false when it holds none of them.
+bool KeepProtocol(IXMLDOMElement* root, const std::wstring& protocol)
+{
+    const wchar_t* const kept = protocol == L"ipp" ? L"IPPDataMap" : L"OIDDataMap";
+    bool any = false;
+    Children(root, [&](IXMLDOMNode* map) {
+        if (BaseName(map) == kept) {
+            any = true;
+            return;
+        }
+        Com<IXMLDOMNode> removed;
+        root->removeChild(map, removed.Put());
+    });
+    return any;
+}
+
 std::wstring MapName(const std::wstring& mapPath)
 {
     return mapPath.empty() ? L"the sample map" : L"\"" + mapPath + L"\"";
@@ -180,12 +204,16 @@ std::wstring MapName(const std::wstring& mapPath)
 
 } // namespace
 
-int ShowValues(KaltHost::NetAddress* address, const std::wstring& mapPath)
+int ShowValues(KaltHost::NetAddress* address, const std::wstring& mapPath, const std::wstring& protocol)
 {
     Com<IXMLDOMDocument> document;
     Com<IXMLDOMElement> root;
     if (LoadMap(mapPath, &document) != S_OK || document->get_documentElement(root.Put()) != S_OK) {
         Err(L"kaltinfo: " + MapName(mapPath) + L" cannot be read as an XML document");
+        return ExitBadMap;
+    }
+    if (!protocol.empty() && !KeepProtocol(root.Get(), protocol)) {
+        Err(L"kaltinfo: " + MapName(mapPath) + L" holds no " + protocol + L" data map");
         return ExitBadMap;
     }
     const MapKeys keys(root.Get());
