@@ -62,6 +62,14 @@ std::wstring BaseName(IXMLDOMNode* node)
     return name.Value();
 }
 
+// A key of the collection, and whether some map reads it as a walk ("key.000", "key.001", ...). Only
+// a walk is read so: a single OID item answers a key with any suffix with its one value.
+struct MapKey
+{
+    std::wstring text;
+    bool walk = false;
+};
+
 // The document's items, in the order in which they first appear, as keys of the collection.
 class MapKeys
 {
@@ -70,7 +78,7 @@ public:
     {
         Children(root, [this](IXMLDOMNode* map) { AddMap(map); });
     }
-    const std::vector<std::wstring>& Keys() const { return keys_; }
+    const std::vector<MapKey>& Keys() const { return keys_; }
 
 private:
     static std::wstring Attribute(IXMLDOMNode* node, const wchar_t* name)
@@ -97,11 +105,20 @@ private:
     void AddItem(IXMLDOMNode* item)
     {
         const std::wstring kind = BaseName(item);
-        static const wchar_t* const kItems[] = {L"DataItem", L"StaticDataItem", L"NextDataItem",
-                                                L"GetDataItems"};
+        static const struct
+        {
+            const wchar_t* kind;
+            bool walk;
+        } kItems[] = {{L"DataItem", false},
+                      {L"StaticDataItem", false},
+                      {L"NextDataItem", true},
+                      {L"GetDataItems", true}};
         bool known = false;
-        for (const wchar_t* name : kItems) {
-            known = known || _wcsicmp(kind.c_str(), name) == 0;
+        bool walk = false;
+        for (const auto& entry : kItems) {
+            const bool match = _wcsicmp(kind.c_str(), entry.kind) == 0;
+            known = known || match;
+            walk = walk || (match && entry.walk);
         }
         std::wstring name = Attribute(item, L"Name");
         name = name.empty() ? Attribute(item, L"AttributeID") : name;
@@ -110,15 +127,16 @@ private:
         }
         const std::wstring prefix = Attribute(item, L"Prefix");
         const std::wstring key = prefix.empty() ? name : prefix + L":" + name;
-        for (const std::wstring& seen : keys_) {
-            if (seen == key) {
+        for (MapKey& seen : keys_) {
+            if (seen.text == key) {
+                seen.walk = seen.walk || walk;
                 return;
             }
         }
-        keys_.push_back(key);
+        keys_.push_back({key, walk});
     }
 
-    std::vector<std::wstring> keys_;
+    std::vector<MapKey> keys_;
 };
 
 bool Read(Kaltrix::DataCollection* collection, const std::wstring& key, std::wstring* text)
@@ -135,12 +153,13 @@ bool Read(Kaltrix::DataCollection* collection, const std::wstring& key, std::wst
     return found;
 }
 
-// The values of a walk ("key.000", "key.001", ...) joined by ", ", or else the value of the key.
-std::wstring ValueOf(Kaltrix::DataCollection* collection, const std::wstring& key)
+// The values of a walk joined by ", ", or else the value of the key.
+std::wstring ValueOf(Kaltrix::DataCollection* collection, const MapKey& mapKey)
 {
+    const std::wstring& key = mapKey.text;
     std::wstring text;
     std::wstring joined;
-    for (int step = 0; step < 1000; ++step) {
+    for (int step = 0; mapKey.walk && step < 1000; ++step) {
         wchar_t suffix[8];
         _snwprintf(suffix, 8, L".%03d", step);
         suffix[7] = L'\0';
@@ -233,11 +252,11 @@ int ShowValues(KaltHost::NetAddress* address, const std::wstring& mapPath, const
         return made == E_FAIL ? ExitNoDevice : ExitUnexpected;
     }
     size_t width = 0;
-    for (const std::wstring& key : keys.Keys()) {
-        width = key.size() > width ? key.size() : width;
+    for (const MapKey& key : keys.Keys()) {
+        width = key.text.size() > width ? key.text.size() : width;
     }
-    for (const std::wstring& key : keys.Keys()) {
-        Out(key + std::wstring(width + 2 - key.size(), L' ') + ValueOf(collection, key));
+    for (const MapKey& key : keys.Keys()) {
+        Out(key.text + std::wstring(width + 2 - key.text.size(), L' ') + ValueOf(collection, key));
     }
     collection->Dispose();
     return ExitDone;

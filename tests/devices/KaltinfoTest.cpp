@@ -15,39 +15,58 @@ Finished Kaltinfo(const std::wstring& arguments)
     return RunProgram(OwnFolder() + L"kaltinfo.exe", arguments);
 }
 
+// Whether some whole line of the output matches the pattern.
+bool HasLine(const std::string& output, const std::string& pattern)
+{
+    const std::regex line(pattern);
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end;
+        const std::size_t last = end > start && output[end - 1] == '\r' ? end - 1 : end;
+        if (std::regex_match(output.begin() + start, output.begin() + last, line)) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 TEST(Kaltinfo, ShowsThePrinterValuesOverIppAndOverSnmpThroughTheSampleMap)
 {
+    const std::string uuid = "Printer:UUID       urn:uuid:[0-9a-f-]{36}";
     const struct
     {
         std::wstring arguments;
-        std::vector<std::string> lines;
+        std::vector<std::string> lines; // whole lines, as patterns
         std::vector<std::string> absent;
     } cases[] = {
         {kDevice,
          {"Printer:Model      Demo Printer 100", "Printer:Location   Room 101", "Printer:State      Idle",
-          "Printer:UUID       urn:uuid:", "Printer:Supplies   Toner Waste Tank,Black Toner",
-          "Printer:Serial     (not available)", "Printer:Protocol   IPP"},
+          uuid, "Printer:Supplies   Toner Waste Tank,Black Toner", "Printer:Serial     \\(not available\\)",
+          "Printer:Protocol   IPP"},
          {}},
         // The agent alone: the IPP map finds no printer, the OID map reads the MIBs.
         {kSnmpOnly,
          {"Printer:Model      Demo Printer 100", "Printer:Name       demo-printer",
           "Printer:Location   Room 101", "Printer:State      Idle", "Printer:Serial     DP100-0001",
           "Printer:Supplies   Black Toner, Cyan Toner, Magenta Toner, Yellow Toner",
-          "Printer:PageCount  1234", "Printer:UUID       (not available)", "Printer:Protocol   SNMP"},
+          "Printer:PageCount  1234", "Printer:UUID       \\(not available\\)", "Printer:Protocol   SNMP"},
          {}},
         // The printer and the agent at one address: each protocol on its own, its keys alone.
         {std::wstring(kDevice) + L" --protocol snmp",
-         {"Printer:Serial     DP100-0001", "Printer:PageCount  1234", "Printer:Protocol   SNMP"},
+         {"Printer:Model      Demo Printer 100", "Printer:Serial     DP100-0001", "Printer:PageCount  1234",
+          "Printer:Protocol   SNMP"},
          {"Printer:UUID", "IPP"}},
         {std::wstring(kDevice) + L" --protocol ipp",
-         {"Printer:UUID       urn:uuid:", "Printer:Protocol   IPP"},
+         {"Printer:Model      Demo Printer 100", uuid, "Printer:Protocol   IPP"},
          {"Printer:Serial", "SNMP"}},
     };
     for (const auto& c : cases) {
         const Finished run = Kaltinfo(c.arguments);
         EXPECT_EQ(run.exitCode, 0u) << run.output;
         for (const std::string& line : c.lines) {
-            EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
+            EXPECT_TRUE(HasLine(run.output, line)) << line << " in\n" << run.output;
         }
         for (const std::string& text : c.absent) {
             EXPECT_EQ(run.output.find(text), std::string::npos) << text << " in\n" << run.output;
