@@ -15,13 +15,14 @@ namespace KaltInfo {
 namespace {
 
 const wchar_t kUsage[] =
-    L"usage: kaltinfo ADDRESS [--map FILE]\n"
+    L"usage: kaltinfo ADDRESS [--map FILE] [--protocol ipp|snmp]\n"
     L"       kaltinfo ADDRESS --print FILE [--secure]\n"
     L"       kaltinfo --help\n"
     L"\n"
     L"Shows the values of the device at ADDRESS (an IPv4 or IPv6 literal) through a data map: the\n"
     L"built-in sample map, which reads the printer over IPP or else over SNMP, or the map in FILE.\n"
-    L"Values that the device does not have are shown as \"(not available)\".\n"
+    L"Values that the device does not have are shown as \"(not available)\". --protocol keeps the\n"
+    L"map's IPP maps (ipp) or its SNMP maps (snmp) alone, so that the device is read over that one.\n"
     L"\n"
     L"With --print, prints FILE on the IPP printer at ADDRESS (ipp://ADDRESS/ipp/print), streamed\n"
     L"in pieces of 1 MiB with the progress on stderr. A file ending in .pdf goes as application/pdf,\n"
@@ -32,7 +33,7 @@ const wchar_t kUsage[] =
     L"  0  done\n"
     L"  1  an unexpected failure of the system (COM, memory)\n"
     L"  2  wrong arguments\n"
-    L"  3  the data map cannot be read, or names no value\n"
+    L"  3  the data map cannot be read, or names no value (over that protocol)\n"
     L"  4  the device answers none of the map's protocols, or no IPP printer answers\n"
     L"  5  the file to print cannot be read, or is empty\n"
     L"  6  the printer did not take the job, or did not finish it\n"
@@ -43,6 +44,7 @@ struct Options
     std::wstring address;
     std::wstring map;
     std::wstring print;
+    std::wstring protocol;
     bool secure = false;
     bool help = false;
 };
@@ -70,6 +72,12 @@ bool Parse(const std::vector<std::wstring>& args, Options* options, std::wstring
                 return false;
             }
             (arg == L"--map" ? options->map : options->print) = args[++i];
+        } else if (arg == L"--protocol") {
+            if (!hasValue || (args[i + 1] != L"ipp" && args[i + 1] != L"snmp")) {
+                *problem = L"--protocol needs ipp or snmp";
+                return false;
+            }
+            options->protocol = args[++i];
         } else if (arg.rfind(L"-", 0) == 0) {
             *problem = L"unknown option " + arg;
             return false;
@@ -87,8 +95,8 @@ bool Parse(const std::vector<std::wstring>& args, Options* options, std::wstring
         *problem = L"no ADDRESS";
     } else if (!IsIpLiteral(options->address)) {
         *problem = L"ADDRESS must be an IPv4 or IPv6 literal, such as 192.168.1.20";
-    } else if (!options->map.empty() && !options->print.empty()) {
-        *problem = L"--map and --print go apart";
+    } else if ((!options->map.empty() || !options->protocol.empty()) && !options->print.empty()) {
+        *problem = L"--map and --protocol go without --print";
     } else if (options->secure && options->print.empty()) {
         *problem = L"--secure goes with --print";
     }
@@ -102,7 +110,7 @@ int Run(const Options& options)
         Err(L"kaltinfo: WinHTTP cannot open a session (error " + std::to_wstring(GetLastError()) + L")");
         return ExitUnexpected;
     }
-    const int code = options.print.empty() ? ShowValues(address, options.map)
+    const int code = options.print.empty() ? ShowValues(address, options.map, options.protocol)
                                            : PrintFile(address, options.print, options.secure);
     address->Dispose();
     return code;

@@ -105,10 +105,16 @@ std::wstring PrinterUri(const std::wstring& address, bool secure)
     return secure ? L"ipps://" + host + L":631/ipp/print" : L"ipp://" + host + L"/ipp/print";
 }
 
+// A file under 1 MiB is counted in bytes, so that its progress does not read "0.0 of 0.0 MiB".
 void Progress(ULONGLONG sent, ULONGLONG total)
 {
     const int percent = total ? static_cast<int>(sent * 100 / total) : 100;
-    fprintf(stderr, "\rkaltinfo: sent %.1f of %.1f MiB (%d%%)", sent / 1048576.0, total / 1048576.0, percent);
+    if (total < kPiece) {
+        fprintf(stderr, "\rkaltinfo: sent %llu of %llu bytes (%d%%)", sent, total, percent);
+    } else {
+        fprintf(stderr, "\rkaltinfo: sent %.1f of %.1f MiB (%d%%)", sent / 1048576.0, total / 1048576.0,
+                percent);
+    }
     fflush(stderr);
 }
 
@@ -239,8 +245,8 @@ int Stream(Job* job, File* file, const std::wstring& path)
     code = job->Finish();
     if (code == ExitDone) {
         fputs("\n", stderr);
-        Out(L"printed \"" + BaseName(path) + L"\": " + std::to_wstring(sent) + L" bytes, job " +
-            std::to_wstring(job->JobId()));
+        Out(L"printed \"" + BaseName(path) + L"\" as job " + std::to_wstring(job->JobId()) + L" (" +
+            std::to_wstring(sent) + L" bytes)");
     }
     return code;
 }

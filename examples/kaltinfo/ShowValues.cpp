@@ -38,6 +38,38 @@ struct Bstr
     std::wstring Value() const { return text ? std::wstring(text, SysStringLen(text)) : L""; }
 };
 
+// Visits the element children of parent in order; visit may remove the child that it is given.
+template <class Visit> void Children(IXMLDOMNode* parent, Visit visit)
+{
+    Com<IXMLDOMNode> child;
+    parent->get_firstChild(child.Put());
+    while (child.Get()) {
+        Com<IXMLDOMNode> next;
+        child->get_nextSibling(next.Put());
+        DOMNodeType type = NODE_INVALID;
+        child->get_nodeType(&type);
+        if (type == NODE_ELEMENT) {
+            visit(child.Get());
+        }
+        std::swap(*child.Put(), *next.Put());
+    }
+}
+
+std::wstring BaseName(IXMLDOMNode* node)
+{
+    Bstr name;
+    node->get_baseName(&name.text);
+    return name.Value();
+}
+
+// A key of the collection, and whether some map reads it as a walk ("key.000", "key.001", ...). Only
+// a walk is read so: a single OID item answers a key with any suffix with its one value.
+struct MapKey
+{
+    std::wstring text;
+    bool walk = false;
+};
+
 // The document's items, in the order in which they first appear, as keys of the collection.
 class MapKeys
 {
@@ -46,25 +78,9 @@ public:
     {
         Children(root, [this](IXMLDOMNode* map) { AddMap(map); });
     }
-    const std::vector<std::wstring>& Keys() const { return keys_; }
+    const std::vector<MapKey>& Keys() const { return keys_; }
 
 private:
-    template <class Visit> static void Children(IXMLDOMNode* parent, Visit visit)
-    {
-        Com<IXMLDOMNode> child;
-        parent->get_firstChild(child.Put());
-        while (child.Get()) {
-            DOMNodeType type = NODE_INVALID;
-            child->get_nodeType(&type);
-            if (type == NODE_ELEMENT) {
-                visit(child.Get());
-            }
-            Com<IXMLDOMNode> next;
-            child->get_nextSibling(next.Put());
-            std::swap(*child.Put(), *next.Put());
-        }
-    }
-
     static std::wstring Attribute(IXMLDOMNode* node, const wchar_t* name)
     {
         Com<IXMLDOMElement> element;
@@ -88,13 +104,21 @@ private:
 
     void AddItem(IXMLDOMNode* item)
     {
-        Bstr kind;
-        item->get_baseName(&kind.text);
-        static const wchar_t* const kItems[] = {L"DataItem", L"StaticDataItem", L"NextDataItem",
-                                                L"GetDataItems"};
+        const std::wstring kind = BaseName(item);
+        static const struct
+        {
+            const wchar_t* kind;
+            bool walk;
+        } kItems[] = {{L"DataItem", false},
+                      {L"StaticDataItem", false},
+                      {L"NextDataItem", true},
+                      {L"GetDataItems", true}};
         bool known = false;
-        for (const wchar_t* name : kItems) {
-            known = known || _wcsicmp(kind.Value().c_str(), name) == 0;
+        bool walk = false;
+        for (const auto& entry : kItems) {
+            const bool match = _wcsicmp(kind.c_str(), entry.kind) == 0;
+            known = known || match;
+            walk = walk || (match && entry.walk);
         }
         std::wstring name = Attribute(item, L"Name");
         name = name.empty() ? Attribute(item, L"AttributeID") : name;
@@ -103,15 +127,16 @@ private:
         }
         const std::wstring prefix = Attribute(item, L"Prefix");
         const std::wstring key = prefix.empty() ? name : prefix + L":" + name;
-        for (const std::wstring& seen : keys_) {
-            if (seen == key) {
+        for (MapKey& seen : keys_) {
+            if (seen.text == key) {
+                seen.walk = seen.walk || walk;
                 return;
             }
         }
-        keys_.push_back(key);
+        keys_.push_back({key, walk});
     }
 
-    std::vector<std::wstring> keys_;
+    std::vector<MapKey> keys_;
 };
 
 bool Read(Kaltrix::DataCollection* collection, const std::wstring& key, std::wstring* text)
@@ -128,12 +153,13 @@ bool Read(Kaltrix::DataCollection* collection, const std::wstring& key, std::wst
     return found;
 }
 
-// The values of a walk ("key.000", "key.001", ...) joined by ", ", or else the value of the key.
-std::wstring ValueOf(Kaltrix::DataCollection* collection, const std::wstring& key)
+// The values of a walk joined by ", ", or else the value of the key.
+std::wstring ValueOf(Kaltrix::DataCollection* collection, const MapKey& mapKey)
 {
+    const std::wstring& key = mapKey.text;
     std::wstring text;
     std::wstring joined;
-    for (int step = 0; step < 1000; ++step) {
+    for (int step = 0; mapKey.walk && step < 1000; ++step) {
         wchar_t suffix[8];
         _snwprintf(suffix, 8, L".%03d", step);
         suffix[7] = L'\0';
@@ -173,6 +199,23 @@ HRESULT LoadMap(const std::wstring& mapPath, Com<IXMLDOMDocument>* document)
     return loaded == VARIANT_TRUE ? S_OK : (FAILED(hr) ? hr : S_FALSE);
 }
 
+// Leaves the document the maps of one protocol alone ("ipp" or "snmp"), so that the collection can
+// choose no other; false when it holds none of them.
+bool KeepProtocol(IXMLDOMElement* root, const std::wstring& protocol)
+{
+    const wchar_t* const kept = protocol == L"ipp" ? L"IPPDataMap" : L"OIDDataMap";
+    bool any = false;
+    Children(root, [&](IXMLDOMNode* map) {
+        if (BaseName(map) == kept) {
+            any = true;
+            return;
+        }
+        Com<IXMLDOMNode> removed;
+        root->removeChild(map, removed.Put());
+    });
+    return any;
+}
+
 std::wstring MapName(const std::wstring& mapPath)
 {
     return mapPath.empty() ? L"the sample map" : L"\"" + mapPath + L"\"";
@@ -180,12 +223,16 @@ std::wstring MapName(const std::wstring& mapPath)
 
 } // namespace
 
-int ShowValues(KaltHost::NetAddress* address, const std::wstring& mapPath)
+int ShowValues(KaltHost::NetAddress* address, const std::wstring& mapPath, const std::wstring& protocol)
 {
     Com<IXMLDOMDocument> document;
     Com<IXMLDOMElement> root;
     if (LoadMap(mapPath, &document) != S_OK || document->get_documentElement(root.Put()) != S_OK) {
         Err(L"kaltinfo: " + MapName(mapPath) + L" cannot be read as an XML document");
+        return ExitBadMap;
+    }
+    if (!protocol.empty() && !KeepProtocol(root.Get(), protocol)) {
+        Err(L"kaltinfo: " + MapName(mapPath) + L" holds no " + protocol + L" data map");
         return ExitBadMap;
     }
     const MapKeys keys(root.Get());
@@ -205,11 +252,11 @@ int ShowValues(KaltHost::NetAddress* address, const std::wstring& mapPath)
         return made == E_FAIL ? ExitNoDevice : ExitUnexpected;
     }
     size_t width = 0;
-    for (const std::wstring& key : keys.Keys()) {
-        width = key.size() > width ? key.size() : width;
+    for (const MapKey& key : keys.Keys()) {
+        width = key.text.size() > width ? key.text.size() : width;
     }
-    for (const std::wstring& key : keys.Keys()) {
-        Out(key + std::wstring(width + 2 - key.size(), L' ') + ValueOf(collection, key));
+    for (const MapKey& key : keys.Keys()) {
+        Out(key.text + std::wstring(width + 2 - key.text.size(), L' ') + ValueOf(collection, key));
     }
     collection->Dispose();
     return ExitDone;
