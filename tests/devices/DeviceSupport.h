@@ -7,6 +7,8 @@
 #include "NetAddress.h"
 #include "kaltdm32.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,75 @@ inline std::vector<BYTE> ReadWholeFile(const std::wstring& path)
     }
     CloseHandle(file);
     return bytes;
+}
+
+// The two printers: ipp on port 631 and ipps on port 443, each keeping its documents in a spool
+// folder of its own.
+struct Printer
+{
+    const wchar_t* name;
+    bool secure;
+    const wchar_t* uri;
+    int port;
+};
+
+inline const Printer kPrinters[] = {
+    {L"ipp", false, L"ipp://127.0.0.1/ipp/print", 631},
+    {L"ipps", true, L"ipps://127.0.0.1/ipp/print", 443},
+};
+
+// The flags of a secure provider that accepts the printer's own certificate.
+inline constexpr DWORD kSelfSigned = 0x00803100;
+
+inline Held<Kaltrix::IPPProvider> Provider(KaltHost::NetAddress* address, const Printer& printer)
+{
+    return Held<Kaltrix::IPPProvider>(printer.secure
+                                          ? CreateSecureIPPPrintProvider(address, printer.uri, kSelfSigned)
+                                          : CreateIPPPrintProvider(address, printer.uri));
+}
+
+// The spool folder of a printer, as Wine sees the host's root (drive Z:).
+inline std::wstring SpoolFolder(int port)
+{
+    const char* spool = std::getenv("KALT_DEVICE_SPOOL");
+    std::wstring folder = L"Z:";
+    for (const char* c = spool ? spool : ""; *c; ++c) {
+        folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    }
+    return folder + L"\\" + std::to_wstring(port) + L"\\";
+}
+
+// The document that the printer kept for a PDF job: its file is "<job-id>-<name>.pdf".
+inline std::optional<std::vector<BYTE>> Spooled(int port, int jobId)
+{
+    const std::wstring folder = SpoolFolder(port);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + std::to_wstring(jobId) + L"-*.pdf").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    FindClose(search);
+    return ReadWholeFile(folder + found.cFileName);
+}
+
+// Whether the printer kept exactly these bytes for the job (it may still be writing the file).
+inline testing::AssertionResult SpooledAsSent(int port, int jobId, const std::vector<BYTE>& sent)
+{
+    if (jobId <= 0) {
+        return testing::AssertionFailure() << "no job-id in the response";
+    }
+    std::optional<std::vector<BYTE>> kept;
+    for (int attempt = 0; attempt < 100; ++attempt, Sleep(100)) {
+        kept = Spooled(port, jobId);
+        if (kept && *kept == sent) {
+            return testing::AssertionSuccess();
+        }
+    }
+    if (!kept) {
+        return testing::AssertionFailure() << "job " << jobId << " is not in the spool of port " << port;
+    }
+    return testing::AssertionFailure() << "job " << jobId << " was kept with " << kept->size()
+                                       << " bytes, not the " << sent.size() << " sent";
 }
 
 } // namespace DeviceTest

@@ -8,9 +8,6 @@
 namespace DeviceTest {
 namespace {
 
-// The flags of a secure provider that accepts the printer's own certificate.
-constexpr DWORD kSelfSigned = 0x00803100;
-
 Held<Kaltrix::IPPProvider> Provider(KaltHost::NetAddress* address, bool secure, const wchar_t* uri)
 {
     return Held<Kaltrix::IPPProvider>(secure ? CreateSecureIPPPrintProvider(address, uri, kSelfSigned)

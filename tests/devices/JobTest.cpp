@@ -1,10 +1,10 @@
-// Job operations other than Print-Job against ippeveprinter: Validate-Job, Create-Job with a streamed
-// Send-Document compared byte for byte with what the printer spooled, a refused format, and the job
-// queries.
+// Job operations other than Print-Job against ippeveprinter, over ipp and ipps: Validate-Job,
+// Create-Job with a streamed Send-Document compared byte for byte with what the printer spooled, a
+// refused format, and the job queries.
 #include "DeviceSupport.h"
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,11 +12,6 @@ namespace DeviceTest {
 namespace {
 
 const char kUser[] = "device-tests";
-
-Held<Kaltrix::IPPProvider> Printer(KaltHost::NetAddress* address)
-{
-    return Held<Kaltrix::IPPProvider>(CreateIPPPrintProvider(address, L"ipp://127.0.0.1/ipp/print"));
-}
 
 Held<Kaltrix::IPPRequestBase> JobRequest(const char* name, const char* format)
 {
@@ -47,24 +42,6 @@ std::vector<BYTE> Document(size_t size)
     const char header[] = "%PDF-1.7\n";
     std::copy(header, header + sizeof header - 1, bytes.begin());
     return bytes;
-}
-
-// What the printer on port 631 spooled for a PDF job ("<id>-<name>.pdf"), read through Wine's view
-// of the host's file system.
-std::vector<BYTE> Spooled(int jobId)
-{
-    std::wstring folder = L"Z:";
-    for (const char* c = std::getenv("KALT_DEVICE_SPOOL"); c && *c; ++c) {
-        folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    }
-    folder += L"\\631\\";
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + std::to_wstring(jobId) + L"-*.pdf").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    FindClose(search);
-    return ReadWholeFile(folder + found.cFileName);
 }
 
 struct Submitted
@@ -105,108 +82,119 @@ Submitted Submit(Kaltrix::IPPProvider* printer, const char* name, const std::vec
 
 TEST(Jobs, ValidateJobJudgesThePrinterVerdict)
 {
-    auto address = Address();
-    auto printer = Printer(address.Get());
-    ASSERT_TRUE(printer);
-    const struct
-    {
-        int copies;
-        int sides;
-        HRESULT result;
-        const char* status;
-    } cases[] = {
-        {1, 0, S_OK, "0"},
-        {999, 3, S_OK, "0"},
-        {1000, 3, E_FAIL, "1035"}, // client-error-attributes-or-values-not-supported: copies 1-999
-        {1, 1, E_FAIL, "1035"},    // a one-sided printer
-    };
-    for (const auto& c : cases) {
-        auto request = JobRequest("validate", "application/pdf");
-        request->SetCopy(c.copies);
-        request->SetPrintingSides(c.sides);
-        request->SetIPPAttributeFidelity(true);
-        Held<Kaltrix::IPPResponseBase> response(CreateIPPResponse());
-        EXPECT_EQ(printer->ValidateJob(request.Get(), response.Get()), c.result)
-            << c.copies << " " << c.sides;
-        EXPECT_EQ(Status(response.Get()), c.status) << c.copies << " " << c.sides;
+    for (const Printer& each : kPrinters) {
+        SCOPED_TRACE(each.name);
+        auto address = Address();
+        auto printer = Provider(address.Get(), each);
+        ASSERT_TRUE(printer);
+        const struct
+        {
+            int copies;
+            int sides;
+            HRESULT result;
+            const char* status;
+        } cases[] = {
+            {1, 0, S_OK, "0"},
+            {999, 3, S_OK, "0"},
+            {1000, 3, E_FAIL, "1035"}, // client-error-attributes-or-values-not-supported: copies 1-999
+            {1, 1, E_FAIL, "1035"},    // a one-sided printer
+        };
+        for (const auto& c : cases) {
+            auto request = JobRequest("validate", "application/pdf");
+            request->SetCopy(c.copies);
+            request->SetPrintingSides(c.sides);
+            request->SetIPPAttributeFidelity(true);
+            Held<Kaltrix::IPPResponseBase> response(CreateIPPResponse());
+            EXPECT_EQ(printer->ValidateJob(request.Get(), response.Get()), c.result)
+                << c.copies << " " << c.sides;
+            EXPECT_EQ(Status(response.Get()), c.status) << c.copies << " " << c.sides;
+        }
     }
 }
 
 TEST(Jobs, CreateJobWithAStreamedSendDocumentSpoolsTheDocumentByteForByte)
 {
-    auto address = Address();
-    auto printer = Printer(address.Get());
-    ASSERT_TRUE(printer);
-    const std::vector<BYTE> document = Document(3 * (1 << 20) + 12345);
-    const Submitted job = Submit(printer.Get(), "create-send", document);
-    ASSERT_GT(job.jobId, 0);
-    const std::vector<BYTE> spooled = Spooled(job.jobId);
-    EXPECT_EQ(spooled.size(), document.size());
-    EXPECT_TRUE(spooled == document) << "the spooled document differs from what was sent";
+    for (const Printer& each : kPrinters) {
+        SCOPED_TRACE(each.name);
+        auto address = Address();
+        auto printer = Provider(address.Get(), each);
+        ASSERT_TRUE(printer);
+        const std::vector<BYTE> document = Document(3 * (1 << 20) + 12345);
+        const Submitted job = Submit(printer.Get(), "create-send", document);
+        EXPECT_TRUE(SpooledAsSent(each.port, job.jobId, document));
+    }
 }
 
 TEST(Jobs, ADocumentOfARefusedFormatDoesNotEndInSuccessAndTheJobTakesAnother)
 {
-    auto address = Address();
-    auto printer = Printer(address.Get());
-    ASSERT_TRUE(printer);
-    auto request = JobRequest("refused", "image/x-kalt-unknown");
-    Held<Kaltrix::IPPResponseBase> response(CreateIPPResponse());
-    ASSERT_EQ(printer->CreateJob(request.Get(), response.Get()), S_OK);
-    ASSERT_EQ(Status(response.Get()), "0");
-    const int jobId = response->GetJobID();
-    ASSERT_GT(jobId, 0);
-    request->SetJobID(jobId);
-    request->SetLastDocument(true);
-    const std::vector<BYTE> document = Document(4096);
-    ASSERT_EQ(printer->SendDocument(request.Get(), response.Get(), document.data(), 4096), S_OK);
-    EXPECT_EQ(printer->SendDocumentWrite(request.Get(), response.Get(), nullptr, 0), E_FAIL);
-    EXPECT_EQ(Status(response.Get()), "1035") << "client-error-attributes-or-values-not-supported";
+    for (const Printer& each : kPrinters) {
+        SCOPED_TRACE(each.name);
+        auto address = Address();
+        auto printer = Provider(address.Get(), each);
+        ASSERT_TRUE(printer);
+        auto request = JobRequest("refused", "image/x-kalt-unknown");
+        Held<Kaltrix::IPPResponseBase> response(CreateIPPResponse());
+        ASSERT_EQ(printer->CreateJob(request.Get(), response.Get()), S_OK);
+        ASSERT_EQ(Status(response.Get()), "0");
+        const int jobId = response->GetJobID();
+        ASSERT_GT(jobId, 0);
+        request->SetJobID(jobId);
+        request->SetLastDocument(true);
+        const std::vector<BYTE> document = Document(4096);
+        ASSERT_EQ(printer->SendDocument(request.Get(), response.Get(), document.data(), 4096), S_OK);
+        EXPECT_EQ(printer->SendDocumentWrite(request.Get(), response.Get(), nullptr, 0), E_FAIL);
+        EXPECT_EQ(Status(response.Get()), "1035") << "client-error-attributes-or-values-not-supported";
 
-    // The job waits for a document it can print; it gets one, which also frees the printer.
-    request->SetDocumentFormat("application/pdf");
-    ASSERT_EQ(printer->SendDocument(request.Get(), response.Get(), document.data(), 4096), S_OK);
-    EXPECT_EQ(printer->SendDocumentWrite(request.Get(), response.Get(), nullptr, 0), S_OK);
-    EXPECT_EQ(Status(response.Get()), "0");
-    EXPECT_TRUE(Spooled(jobId) == document);
+        // The job waits for a document it can print; it gets one, which also frees the printer.
+        request->SetDocumentFormat("application/pdf");
+        ASSERT_EQ(printer->SendDocument(request.Get(), response.Get(), document.data(), 4096), S_OK);
+        EXPECT_EQ(printer->SendDocumentWrite(request.Get(), response.Get(), nullptr, 0), S_OK);
+        EXPECT_EQ(Status(response.Get()), "0");
+        EXPECT_TRUE(SpooledAsSent(each.port, jobId, document));
+    }
 }
 
 TEST(Jobs, GetJobAttributesAndGetJobsFindACompletedJob)
 {
-    auto address = Address();
-    auto printer = Printer(address.Get());
-    ASSERT_TRUE(printer);
-    const Submitted job = Submit(printer.Get(), "queries", Document(1000));
-    ASSERT_GT(job.jobId, 0);
-    ASSERT_FALSE(job.jobUri.empty());
+    for (const Printer& each : kPrinters) {
+        SCOPED_TRACE(each.name);
+        auto address = Address();
+        auto printer = Provider(address.Get(), each);
+        ASSERT_TRUE(printer);
+        const Submitted job = Submit(printer.Get(), "queries", Document(1000));
+        ASSERT_GT(job.jobId, 0);
+        ASSERT_FALSE(job.jobUri.empty());
 
-    Held<Kaltrix::IPPRequestBase> request(CreateIPPRequest());
-    request->SetRequestingUserName(kUser);
-    request->SetJobURI(job.jobUri.c_str());
-    std::string state;
-    // The printer's command ends the job at once; give it a few seconds to say so.
-    for (int attempt = 0; attempt < 50 && state != "Completed"; ++attempt) {
-        Held<Kaltrix::IPPResponseBase> response(CreateIPPResponse());
-        ASSERT_EQ(printer->GetJobAttributes(request.Get(), response.Get()), S_OK);
-        EXPECT_EQ(response->GetJobID(), job.jobId);
-        state = response->GetJobState() ? response->GetJobState() : "";
-        if (state != "Completed") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Held<Kaltrix::IPPRequestBase> request(CreateIPPRequest());
+        request->SetRequestingUserName(kUser);
+        request->SetJobURI(job.jobUri.c_str());
+        std::string state;
+        // The printer's command ends the job at once; give it a few seconds to say so.
+        for (int attempt = 0; attempt < 50 && state != "Completed"; ++attempt) {
+            Held<Kaltrix::IPPResponseBase> response(CreateIPPResponse());
+            ASSERT_EQ(printer->GetJobAttributes(request.Get(), response.Get()), S_OK);
+            EXPECT_EQ(response->GetJobID(), job.jobId);
+            state = response->GetJobState() ? response->GetJobState() : "";
+            if (state != "Completed") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
+        EXPECT_EQ(state, "Completed");
+
+        Held<Kaltrix::IPPResponseBase> completed(CreateIPPResponse());
+        EXPECT_EQ(printer->GetJobsOnPrinter(request.Get(), completed.Get(), true), S_OK);
+        EXPECT_GT(completed->GetJobID(), 0);
+        EXPECT_STREQ(completed->GetJobState(), "Completed");
+        Held<Kaltrix::IPPResponseBase> pending(CreateIPPResponse());
+        EXPECT_EQ(printer->GetJobsOnPrinter(request.Get(), pending.Get(), false), 1)
+            << "no job is still pending";
+
+        Held<Kaltrix::IPPRequestBase> gone(CreateIPPRequest());
+        const std::wstring uri = std::wstring(each.uri) + L"/999999";
+        gone->SetJobURI(std::string(uri.begin(), uri.end()).c_str());
+        Held<Kaltrix::IPPResponseBase> answer(CreateIPPResponse());
+        EXPECT_EQ(printer->GetJobAttributes(gone.Get(), answer.Get()), E_FAIL) << "client-error-not-found";
     }
-    EXPECT_EQ(state, "Completed");
-
-    Held<Kaltrix::IPPResponseBase> completed(CreateIPPResponse());
-    EXPECT_EQ(printer->GetJobsOnPrinter(request.Get(), completed.Get(), true), S_OK);
-    EXPECT_GT(completed->GetJobID(), 0);
-    EXPECT_STREQ(completed->GetJobState(), "Completed");
-    Held<Kaltrix::IPPResponseBase> pending(CreateIPPResponse());
-    EXPECT_EQ(printer->GetJobsOnPrinter(request.Get(), pending.Get(), false), 1) << "no job is still pending";
-
-    Held<Kaltrix::IPPRequestBase> gone(CreateIPPRequest());
-    gone->SetJobURI("ipp://127.0.0.1/ipp/print/999999");
-    Held<Kaltrix::IPPResponseBase> answer(CreateIPPResponse());
-    EXPECT_EQ(printer->GetJobAttributes(gone.Get(), answer.Get()), E_FAIL) << "client-error-not-found";
 }
 
 } // namespace

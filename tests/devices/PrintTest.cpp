@@ -17,28 +17,7 @@
 namespace DeviceTest {
 namespace {
 
-constexpr DWORD kSelfSigned = 0x00803100;
 constexpr HRESULT kDeviceCanceled = S_DEVICECANCELED;
-
-struct Printer
-{
-    const wchar_t* name;
-    bool secure;
-    const wchar_t* uri;
-    int port;
-};
-
-const Printer kPrinters[] = {
-    {L"ipp", false, L"ipp://127.0.0.1/ipp/print", 631},
-    {L"ipps", true, L"ipps://127.0.0.1/ipp/print", 443},
-};
-
-Held<Kaltrix::IPPProvider> Provider(KaltHost::NetAddress* address, const Printer& printer)
-{
-    return Held<Kaltrix::IPPProvider>(printer.secure
-                                          ? CreateSecureIPPPrintProvider(address, printer.uri, kSelfSigned)
-                                          : CreateIPPPrintProvider(address, printer.uri));
-}
 
 Held<Kaltrix::IPPRequestBase> Request(const char* user, const char* jobName)
 {
@@ -68,63 +47,6 @@ std::vector<BYTE> Document(std::size_t size, unsigned seed)
     }
     std::copy(kSignature, kSignature + std::min(size, sizeof kSignature - 1), bytes.begin());
     return bytes;
-}
-
-// The spool folder of a printer, as Wine sees the host's root (drive Z:).
-std::wstring SpoolFolder(int port)
-{
-    const char* spool = std::getenv("KALT_DEVICE_SPOOL");
-    std::wstring folder = L"Z:";
-    for (const char* c = spool ? spool : ""; *c; ++c) {
-        folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    }
-    return folder + L"\\" + std::to_wstring(port);
-}
-
-// The document that the printer kept for a job: its file's name begins with the job-id.
-std::optional<std::vector<BYTE>> Spooled(int port, int jobId)
-{
-    const std::wstring folder = SpoolFolder(port);
-    WIN32_FIND_DATAW found;
-    const HANDLE search =
-        FindFirstFileW((folder + L"\\" + std::to_wstring(jobId) + L"-*.pdf").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    FindClose(search);
-    const HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    std::vector<BYTE> bytes(found.nFileSizeLow);
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    if (!ok || read != bytes.size()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-// Whether the printer kept exactly these bytes for the job (it may still be writing the file).
-testing::AssertionResult SpooledAsSent(int port, int jobId, const std::vector<BYTE>& sent)
-{
-    if (jobId <= 0) {
-        return testing::AssertionFailure() << "no job-id in the response";
-    }
-    std::optional<std::vector<BYTE>> kept;
-    for (int attempt = 0; attempt < 100; ++attempt, Sleep(100)) {
-        kept = Spooled(port, jobId);
-        if (kept && *kept == sent) {
-            return testing::AssertionSuccess();
-        }
-    }
-    if (!kept) {
-        return testing::AssertionFailure() << "job " << jobId << " is not in the spool of port " << port;
-    }
-    return testing::AssertionFailure() << "job " << jobId << " was kept with " << kept->size()
-                                       << " bytes, not the " << sent.size() << " sent";
 }
 
 bool PortAnswers(int port)
