@@ -2,7 +2,6 @@
 // road through the sample map over IPP and over SNMP, its printing road into the printer's spool,
 // its errors and their exit codes.
 #include "DeviceSupport.h"
-#include "Spool.h"
 #include <algorithm>
 #include <regex>
 #include <vector>
