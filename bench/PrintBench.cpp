@@ -287,6 +287,11 @@ long HandleCount()
     for (ULONG i = 0; i < list->count; ++i) {
         count += list->entries[i].process == GetCurrentProcessId();
     }
+    // A live process holds handles (its threads' and the printer connection's, at least): none listed
+    // means the list does not show this process, and a leak would pass unseen.
+    if (count == 0) {
+        Fail("the handle list shows no handle of this process", 0);
+    }
     return count;
 }
 
