@@ -29,8 +29,7 @@ constexpr int OperationCode(Operation operation)
 
 constexpr const char* kCharset = "utf-8";
 // Orientation and print quality go out above this value only: it is the request object's "not set".
-// Orientation goes out as an integer, not the enum of RFC 8011: the printers this client serves take it
-// so, while strict ones refuse it (0x040B).
+// Orientation goes out as an integer, not the enum of RFC 8011, as the printers this client serves take it.
 constexpr int kHighestUnsentChoice = 2;
 
 // Keywords by the request object's numbers. The document-handling keywords have underscores where
