@@ -26,6 +26,16 @@ add_library(kalt_test_support STATIC ${KALT_SUPPORT_SOURCES})
 target_link_libraries(kalt_test_support PUBLIC kaltcore_checked gmock)
 target_include_directories(kalt_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 
+# A test program whose cases all pass but some skip exits with 77 (tests/support/SkipReport.h), which
+# CTest reports as skipped, never as passed. A case that skips on some machines runs apart, as the
+# test AREA/FILTER named by kalt_case_apart(FILTER) in tests/AREA/Extra.cmake, so that CTest reports
+# that case skipped and the rest of its program passed. scripts/test lists the skipped cases.
+set(KALT_SKIPPED_EXIT 77)
+macro(kalt_case_apart filter)
+  add_test(NAME ${area}/${filter} COMMAND test_${area} --gtest_filter=${filter})
+  list(APPEND cases_apart ${filter})
+endmacro()
+
 # Each folder of tests/ (but support/, fixtures/ and devices/) is one program.
 file(GLOB KALT_TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${KALT_TEST_DIRS})
@@ -42,8 +52,19 @@ foreach(dir ${KALT_TEST_DIRS})
   target_link_libraries(test_${area} PRIVATE kalt_test_support)
   add_dependencies(test_${area} kaltdm32)
   add_test(NAME ${area} COMMAND test_${area})
+  set(cases_apart)
   if(EXISTS ${dir}/Extra.cmake)
     include(${dir}/Extra.cmake)
+  endif()
+  set_tests_properties(${area} PROPERTIES SKIP_RETURN_CODE ${KALT_SKIPPED_EXIT})
+  if(cases_apart)
+    # The program's own run leaves out the cases that run apart, which share its other properties.
+    list(JOIN cases_apart ":" excluded)
+    get_test_property(${area} RUN_SERIAL serial)
+    set_tests_properties(${area} PROPERTIES ENVIRONMENT "GTEST_FILTER=-${excluded}")
+    foreach(filter ${cases_apart})
+      set_tests_properties(${area}/${filter} PROPERTIES SKIP_RETURN_CODE ${KALT_SKIPPED_EXIT} RUN_SERIAL ${serial})
+    endforeach()
   endif()
 endforeach()
 
@@ -56,4 +77,4 @@ target_link_libraries(test_devices PRIVATE kalthost gmock ole32 oleaut32 advapi3
 # The example program runs beside the tests, from the same folder.
 add_dependencies(test_devices kaltinfo)
 add_test(NAME devices COMMAND test_devices)
-set_tests_properties(devices PROPERTIES LABELS devices RUN_SERIAL TRUE)
+set_tests_properties(devices PROPERTIES LABELS devices RUN_SERIAL TRUE SKIP_RETURN_CODE ${KALT_SKIPPED_EXIT})

@@ -1,6 +1,12 @@
+// Winsock 2 comes first: windows.h, which NetAddress.h includes, would otherwise bring in the first one.
+#include <winsock2.h>
+
 #include "NetAddress.h"
 #include "SnmpConnection.h"
 #include "WinHttpRequest.h"
+
+// winspool.h defines SetPort as a macro, which would rename the member defined below.
+#undef SetPort
 
 namespace KaltHost {
 

@@ -16,8 +16,8 @@ constexpr IPPAttributeTypeEntry Row(const char* name, Tag tag, Kind kind)
 
 } // namespace
 
-// The tags follow RFC 8011 but for a few rows that have always read so: "job-sheets" and "sides"
-// (with their -default and -supported forms) are integers, and "job-media-sheet" lacks its final s.
+// The tags follow RFC 8011 but for rows kept as callers and the printers they drive use them: "job-sheets"
+// and "sides" (with their -default and -supported forms) are integers; "job-media-sheet" lacks its final s.
 const std::array<IPPAttributeTypeEntry, kIPPAttributeTypeCount> IPPAttributeTypeTable = {{
     {"reserved", 0x00, Kind::Text},
     // Operation attributes.

@@ -29,11 +29,11 @@ constexpr int OperationCode(Operation operation)
 
 constexpr const char* kCharset = "utf-8";
 // Orientation and print quality go out above this value only: it is the request object's "not set".
-// Orientation goes out as an integer, not the enum of RFC 8011, as it always has.
+// Orientation goes out as an integer, not the enum of RFC 8011, as the printers this client serves take it.
 constexpr int kHighestUnsentChoice = 2;
 
-// Keywords by the request object's numbers. The document-handling keywords keep the underscores
-// that the library has always sent, where RFC 8011 has hyphens.
+// Keywords by the request object's numbers. The document-handling keywords have underscores where
+// RFC 8011 has hyphens, the spelling that the printers this client serves take.
 constexpr const char* kSidesKeywords[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
 constexpr const char* kDocumentHandlingKeywords[] = {"separate_documents_uncollated_copies",
                                                      "separate_documents_collated_copies",
@@ -140,7 +140,7 @@ struct MediaGeometry
 };
 
 // Only the first destination is sent; its t33 subaddress only with a post-dial string, and as an
-// integer under the uri tag, as it always has been.
+// integer under the uri tag, the form that the printers this client serves read.
 void WriteDestination(IPPAttributeSet& set, const DestinationUri& destination)
 {
     set.BeginCollection("destination-uris")

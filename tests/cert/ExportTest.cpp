@@ -53,9 +53,7 @@ TEST(ExportedUuid, ComesFromTheDevicesIppPrinter)
     ProbeSockets::Sockets sockets;
     ProbeSockets::ProbePortsGuard guard;
     ProbeSockets::ProbeTargets targets(AF_INET, true, true);
-    if (!targets.Aim()) {
-        GTEST_SKIP() << "no loopback port could be bound for the probe";
-    }
+    ASSERT_TRUE(targets.Aim()) << "no loopback port could be bound for the probe";
     FakeHost::FakeDevice device(L"127.0.0.1");
     const std::string uuidText = "urn:uuid:6f1c2a4e-90b3-4d6a-8e21-5c7d3b9a0f14";
     const IppBytes::Bytes reply = IppBytes::Reply(IppBytes::Value(IppBytes::kName, "printer-name", "Office") +

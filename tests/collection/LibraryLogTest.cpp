@@ -12,6 +12,18 @@ using namespace ChildRun;
 
 namespace {
 
+// Lines that contain second right after a line that contains first.
+std::size_t CountFollowing(const std::vector<std::wstring>& lines, const std::wstring& first,
+                           const std::wstring& second)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        count +=
+            lines[i - 1].find(first) != std::wstring::npos && lines[i].find(second) != std::wstring::npos;
+    }
+    return count;
+}
+
 // What the child does. It runs only when the parent test starts it.
 TEST(LibraryLogChild, DISABLED_MakeCollectionsAndLeakOne)
 {
@@ -63,8 +75,8 @@ TEST(LibraryLog, SkipsAndComFailuresAreLoggedAndEachLeakedObjectIsReportedOnce)
         CreatedKey exeKey(HKEY_CURRENT_USER, root + L"\\test_collection.exe");
         CreatedKey dataModel(HKEY_CURRENT_USER, root + L"\\test_collection.exe\\KaltrixDM");
         CreatedKey utils(HKEY_CURRENT_USER, root + L"\\test_collection.exe\\Utils");
-        dataModel.LogTo(dataModelLog, 0x10 | 0x80); // info, error
-        utils.LogTo(utilsLog, 0x80);                // error
+        dataModel.LogTo(dataModelLog, 0x10 | 0x80 | 0x400); // info, error, entry
+        utils.LogTo(utilsLog, 0x80);                        // error
         ASSERT_EQ(RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=LibraryLogChild.*"), 0u);
     }
     const auto dataModelLines = ReadLines(dataModelLog);
@@ -76,9 +88,12 @@ TEST(LibraryLog, SkipsAndComFailuresAreLoggedAndEachLeakedObjectIsReportedOnce)
     EXPECT_EQ(CountContaining(dataModelLines, L"Skipping the WSPrint DataModel, webservice port not created. "
                                               L"bWebServicePortAvailable = FALSE"),
               1u);
-    EXPECT_GE(CountContaining(dataModelLines, L"CoInitialize returned 80010106"), 1u)
+    // The collection's constructor logs its own CoInitialize too: these are the file function's, the
+    // first line of its scope.
+    const std::wstring fileFunction = L"(->) DataCollectionImpl::CreateFromFile";
+    EXPECT_EQ(CountFollowing(dataModelLines, fileFunction, L"(##) CoInitialize returned 80010106"), 1u)
         << "the file function on a thread of the multithreaded apartment";
-    EXPECT_GE(CountContaining(dataModelLines, L"CoInitialize Passed"), 1u)
+    EXPECT_EQ(CountFollowing(dataModelLines, fileFunction, L"(##) CoInitialize Passed"), 1u)
         << "the file function on a fresh thread";
     EXPECT_EQ(CountContaining(utilsLines, L"remains in object set with ref count of 1"), 3u)
         << "the leaked collection, its provider and its data map";

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "../support/SkipReport.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new DevicesPresent);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const int result = RUN_ALL_TESTS();
+    const int result = SkipReport::RunAllTests();
     CoUninitialize();
     return result;
 }

@@ -64,12 +64,7 @@ protected:
         : targets(family, true, true), device(host)
     {}
 
-    void SetUp() override
-    {
-        if (!targets.Aim()) {
-            GTEST_SKIP() << "no loopback port could be bound for the probe";
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(targets.Aim()) << "no loopback port could be bound for the probe"; }
 
     // Answers every exchange with reply on the IPP and the TLS port.
     void Answer(const Bytes& reply)

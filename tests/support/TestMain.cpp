@@ -1,8 +1,8 @@
 // Entry point of every test program.
-#include <gtest/gtest.h>
+#include "support/SkipReport.h"
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return SkipReport::RunAllTests();
 }
