@@ -168,6 +168,16 @@ TEST_F(EntryPoints, ExternalEntitiesOfTheDocumentAreNotRead)
     EXPECT_TRUE(device_.MibCalls().empty());
 }
 
+// The host's own documents may carry a DTD; only device documents are refused one.
+TEST_F(EntryPoints, ADataMapDocumentMayCarryADtd)
+{
+    const std::wstring text = L"<?xml version=\"1.0\"?><!DOCTYPE DataMaps [<!ENTITY map \"OID\">]>" +
+                              DataMaps({MapElement(L"OID")});
+    Held<Kaltrix::DataCollection> collection;
+    ASSERT_EQ(dll_.fromXml(device_.Address(), text.c_str(), collection.Put(), nullptr), S_OK);
+    EXPECT_EQ(ReadValue(collection.Get(), L"Map").text, L"OID");
+}
+
 // COM of a thread in the multithreaded apartment stays as the host set it up.
 TEST_F(EntryPoints, AThreadInAnotherApartmentKeepsItsComInitialisation)
 {
