@@ -66,13 +66,16 @@ HRESULT WinHttpResponse::ParseAuthChallenge(const wchar_t* challenge, DWORD leng
     return S_OK;
 }
 
-// challenge = scheme [ 1*SP param *( "," param ) ], param = name "=" ( token / quoted-string )
-// (RFC 9110, section 11.3).
+// param *( "," param ), param = name "=" ( token / quoted-string ) (RFC 9110, section 11.6.1). The
+// library hands over one challenge's parameters; a scheme word before them is passed over.
 WinHttpResponse::Fields WinHttpResponse::ParseChallenge(std::wstring_view text)
 {
     Fields fields;
     const auto space = text.find(L' ');
-    text = space == std::wstring_view::npos ? std::wstring_view() : text.substr(space + 1);
+    if (space != std::wstring_view::npos && text.substr(0, space).find(L'=') == std::wstring_view::npos &&
+        Trim(text.substr(space)).substr(0, 1) != L"=") {
+        text = text.substr(space + 1);
+    }
     while (!text.empty()) {
         const auto equals = text.find(L'=');
         if (equals == std::wstring_view::npos) {

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 // A cache in the registry, under HKEY_LOCAL_MACHINE\<keyPath>\<serial number>\<protocol>, one subkey
-// per device and protocol (a backslash in the serial number becomes "_"). The path is copied; a NULL
+// per device and protocol (a backslash or a NUL in the serial number becomes "_"). The path is copied; a NULL
 // or empty path gives a cache that stores and loads nothing. Returns the cache with one reference,
 // which the caller gives back with Dispose once it has passed the cache to its collections.
 KALTDM32_EXTERN_C Kaltrix::ICacheProvider* CreateRegCacheProvider(const wchar_t* keyPath);

@@ -159,9 +159,10 @@ public:
     // 5 (Bearer) once a failed job exchange was answered HTTP 401 with a Bearer challenge, else 0.
     virtual int GetExpectedAuthScheme() = 0;
     // 2 once such a challenge said "invalid_token" with a description, else 0. With a buffer and that
-    // error, *length (which must then be writable) receives the description's length in characters
-    // without terminator, and the text with its terminator is copied when the length is below
-    // capacity; otherwise only the length is written, so the caller can ask again with more room.
+    // error, *length receives the description's length in characters without terminator, and the
+    // text with its terminator is copied when the length is below capacity; otherwise only the
+    // length is written, so the caller can ask again with more room. A NULL buffer or length writes
+    // nothing.
     virtual int GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* length) = 0;
 };
 

@@ -135,7 +135,8 @@ public:
     virtual void SetLastDocument(bool last) = 0; // default false
     virtual bool GetLastDocument() = 0;
     // A deep copy of count records; count 0 or less stores none. A record without a post-dial
-    // string is stored with t33 subaddress 0.
+    // string is stored with t33 subaddress 0. The records may be the object's own, as
+    // GetDestinationUris returned them.
     virtual void SetDestinationUris(const DestinationUri* uris, int count) = 0;
     // The object's array, or NULL when none is stored.
     virtual const DestinationUri* GetDestinationUris() = 0;

@@ -48,7 +48,8 @@ public:
     virtual void SetJobStateReasons(const char* reasons) = 0;
     virtual const char* GetJobStateReasons() = 0;
     // Copies *count records (a NULL count is 0). A record without URI is kept as {NULL, -1, 0}; a
-    // negative imagesCompleted is kept as -1.
+    // negative imagesCompleted is kept as -1. The records may be the object's own, as
+    // GetDestinationStatuses returned them.
     virtual void SetDestinationStatuses(DestinationStatus* records, const int* count) = 0;
     // The object's own records, or NULL when there are none.
     virtual DestinationStatus* GetDestinationStatuses() = 0;

@@ -27,7 +27,8 @@ public:
     // A parameter ("error", "error_description") of the challenge that ParseAuthChallenge read;
     // never NULL.
     virtual const wchar_t* GetAuthParameter(const wchar_t* name) = 0;
-    // Reads the parameters of a WWW-Authenticate value of the given length in characters.
+    // Reads the parameters of one challenge of a WWW-Authenticate value, of the given length in
+    // characters: the library hands over those of the Bearer challenge, after its scheme word.
     virtual HRESULT ParseAuthChallenge(const wchar_t* challenge, DWORD length) = 0;
     virtual HRESULT Reserved1() = 0;
     virtual DWORD GetBodyLength() = 0;

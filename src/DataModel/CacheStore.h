@@ -42,15 +42,21 @@ protected:
 // ERROR_SUCCESS when all went well.
 LONG Write(Sink& sink, const std::wstring& name, const VARIANT& value, unsigned long long stamp);
 
-// Calls write (name, value, stamp) for each entry that has not expired under its own lifespan, in key
-// order.
-template <class WriteEntry> void ForEachUnexpired(const ValueMap& values, WriteEntry write)
+// Calls write (name, value, stamp) -> HRESULT for each entry that has not expired under its own
+// lifespan, in key order. A failed entry does not stop the others; the result is the first failure,
+// else S_OK.
+template <class WriteEntry> HRESULT ForEachUnexpired(const ValueMap& values, WriteEntry write)
 {
+    HRESULT result = S_OK;
     for (const auto& [name, entry] : values) {
         if (!IsCacheEntryExpired(entry.lifespan, entry.stamp)) {
-            write(name, entry.value, entry.stamp);
+            const HRESULT written = write(name, entry.value, entry.stamp);
+            if (FAILED(written) && SUCCEEDED(result)) {
+                result = written;
+            }
         }
     }
+    return result;
 }
 
 // Adds one value read from a store, bounded by its size: REG_SZ text up to its first 0 or its end,

@@ -5,11 +5,13 @@
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/IPPDirectRequest.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/Wire/AuthChallenge.h"
 #include "src/Wire/HttpStatus.h"
 #include "src/Wire/IppTags.h"
 #include "src/Wire/IppWriter.h"
 #include <climits>
 #include <cwchar>
+#include <optional>
 #include <string_view>
 
 IPP_OPERATIONS_LOG_FILE();
@@ -34,8 +36,6 @@ constexpr DWORD kLargestDocument = INT_MAX - Wire::Ipp::kRequestAreaSize;
 constexpr const wchar_t* kIppContentType = L"application/ipp";
 
 constexpr std::wstring_view kBearer = L"Bearer";
-// A Bearer challenge's parameters follow the scheme word and one blank.
-constexpr std::size_t kBearerPrefixLength = kBearer.size() + 1;
 constexpr const wchar_t* kInvalidToken = L"invalid_token";
 
 // Results of HTTP statuses (FACILITY_HTTP) and of WinHTTP transport errors (FACILITY_WIN32).
@@ -179,17 +179,18 @@ void IPPOperations::AddHttpHeaders(const std::map<std::wstring, std::wstring>* h
     }
 }
 
-// A value that holds "Bearer" anywhere counts; the parameters are what follows its first seven
-// characters, which is right for a value that starts with "Bearer ".
+// Only a challenge whose auth-scheme is Bearer counts, in any letter case (RFC 6750 section 3), and
+// the host parses that challenge's parameters alone, also when the value holds several challenges.
 void IPPOperations::ReadBearerChallenge(HTTPResponse* response, bool parseParameters)
 {
-    const std::wstring_view challenge = TextOf(response->GetHeader(L"WWW-Authenticate"));
-    if (challenge.find(kBearer) == std::wstring_view::npos) {
+    const std::optional<std::wstring_view> bearer =
+        Wire::Http::FindChallengeParameters(TextOf(response->GetHeader(L"WWW-Authenticate")), kBearer);
+    if (!bearer) {
         return;
     }
     SetExpectedAuthScheme();
     if (parseParameters) {
-        const std::wstring parameters(challenge.substr(std::min(kBearerPrefixLength, challenge.size())));
+        const std::wstring parameters(*bearer);
         if (response->ParseAuthChallenge(parameters.c_str(), static_cast<DWORD>(parameters.size())) != S_OK) {
             return;
         }

@@ -4,6 +4,7 @@
 #include "src/DataModel/IPPProviderImplLog.h"
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 namespace Kaltrix {
 
@@ -60,11 +61,15 @@ void IPPProviderImpl::SetWinHttpTimeOuts(DWORD first, DWORD second, DWORD third)
     httpTimeouts[2] = third;
 }
 
+// A NULL pointer is passed over.
 void IPPProviderImpl::GetWinHttpTimeOuts(DWORD* first, DWORD* second, DWORD* third)
 {
-    *first = httpTimeouts[0];
-    *second = httpTimeouts[1];
-    *third = httpTimeouts[2];
+    DWORD* const outs[] = {first, second, third};
+    for (std::size_t i = 0; i < std::size(outs); ++i) {
+        if (outs[i]) {
+            *outs[i] = httpTimeouts[i];
+        }
+    }
 }
 
 DWORD IPPProviderImpl::GetWinErrorCode()
@@ -83,9 +88,10 @@ int IPPProviderImpl::GetExpectedAuthScheme()
 }
 
 // The length alone when the text does not fit, so that the caller can ask again with more room.
+// Without a place for the length nothing is written.
 int IPPProviderImpl::GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* length)
 {
-    if (!buffer || authSchemeError == 0) {
+    if (!buffer || !length || authSchemeError == 0) {
         return authSchemeError;
     }
     const std::wstring text = authErrorDescription.value_or(std::wstring());

@@ -288,26 +288,29 @@ bool IPPRequestAttributes::GetLastDocument()
 }
 
 // The t33 subaddress only means something after a post-dial string, so it is kept only with one.
+// The caller's records are copied before the old ones go: they may be the object's own.
 void IPPRequestAttributes::SetDestinationUris(const DestinationUri* uris, int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDestinationUris");
-    DestinationUris.clear();
-    DestinationUriViews.clear();
-    if (count <= 0 || uris == nullptr) {
-        return;
+    std::vector<OwnedDestination> copies;
+    if (count > 0 && uris != nullptr) {
+        copies.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            OwnedDestination& stored = copies[static_cast<size_t>(i)];
+            stored.destinationUri = CopyOf(uris[i].destinationUri);
+            stored.preDialString = CopyOf(uris[i].preDialString);
+            stored.postDialString = CopyOf(uris[i].postDialString);
+            stored.t33Subaddress = stored.postDialString ? uris[i].t33Subaddress : 0;
+        }
     }
-    DestinationUris.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        OwnedDestination& stored = DestinationUris[static_cast<size_t>(i)];
-        stored.destinationUri = CopyOf(uris[i].destinationUri);
-        stored.preDialString = CopyOf(uris[i].preDialString);
-        stored.postDialString = CopyOf(uris[i].postDialString);
-        stored.t33Subaddress = stored.postDialString ? uris[i].t33Subaddress : 0;
-    }
+    std::vector<DestinationUri> views;
+    views.reserve(copies.size());
+    DestinationUris.swap(copies);
     for (const OwnedDestination& stored : DestinationUris) {
-        DestinationUriViews.push_back({View(stored.destinationUri), View(stored.preDialString),
-                                       View(stored.postDialString), stored.t33Subaddress});
+        views.push_back({View(stored.destinationUri), View(stored.preDialString), View(stored.postDialString),
+                         stored.t33Subaddress});
     }
+    DestinationUriViews.swap(views);
 }
 
 const DestinationUri* IPPRequestAttributes::GetDestinationUris()

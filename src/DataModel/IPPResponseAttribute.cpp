@@ -105,30 +105,32 @@ const char* IPPResponseAttributes::GetJobStateReasons()
     return Get(jobStateReasons_);
 }
 
+// The caller's records are copied before the old ones go: they may be the object's own.
 void IPPResponseAttributes::SetDestinationStatuses(DestinationStatus* records, const int* count)
 {
     TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetDestinationStatuses");
-    destinations_.clear();
-    uris_.clear();
     // A count without records is taken as none.
-    destinationCount_ = count && *count > 0 && records ? *count : 0;
-    if (destinationCount_ == 0) {
-        return;
-    }
-    const auto n = static_cast<std::size_t>(destinationCount_);
-    uris_.reserve(n);
+    const int given = count && *count > 0 && records ? *count : 0;
+    const auto n = static_cast<std::size_t>(given);
+    std::vector<std::string> uris;
+    std::vector<DestinationStatus> destinations;
+    uris.reserve(n);
+    destinations.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        uris_.emplace_back(records[i].destinationUri ? records[i].destinationUri : "");
+        uris.emplace_back(records[i].destinationUri ? records[i].destinationUri : "");
     }
-    destinations_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const DestinationStatus& given = records[i];
-        destinations_[i] =
-            given.destinationUri
-                ? DestinationStatus{uris_[i].data(), given.imagesCompleted < 0 ? -1 : given.imagesCompleted,
-                                    given.transmissionStatus}
-                : DestinationStatus{nullptr, -1, 0};
+        const DestinationStatus& record = records[i];
+        destinations.push_back(
+            record.destinationUri
+                ? DestinationStatus{uris[i].data(), record.imagesCompleted < 0 ? -1 : record.imagesCompleted,
+                                    record.transmissionStatus}
+                : DestinationStatus{nullptr, -1, 0});
     }
+    // Swapping moves the strings' buffers whole, so the records still point into them.
+    uris_.swap(uris);
+    destinations_.swap(destinations);
+    destinationCount_ = given;
 }
 
 DestinationStatus* IPPResponseAttributes::GetDestinationStatuses()

@@ -136,6 +136,8 @@ public:
           baseKey_(std::move(baseKey)), requested_(requested), out_(out)
     {}
 
+    // A failed walk takes back what it delivered: the caller gets the value with S_OK, or the failure
+    // with its VARIANT as it was, never both.
     HRESULT Run(ElementReader& reader, int count, bool untilEnd)
     {
         StoreMarker();
@@ -143,7 +145,13 @@ public:
         const HRESULT firstRead = reader.ReadFirst(first);
         Take(0, firstRead, first);
         const HRESULT noSteps = item_.IsTransient() ? firstRead : S_OK;
-        return untilEnd ? UntilEnd(reader, noSteps) : ByCount(reader, count, noSteps);
+        const HRESULT result = untilEnd ? UntilEnd(reader, noSteps) : ByCount(reader, count, noSteps);
+        if (FAILED(result) && delivered_) {
+            Win32::Variant takenBack;
+            *takenBack.Put() = *out_;
+            VariantInit(out_);
+        }
+        return result;
     }
 
 private:
@@ -205,7 +213,7 @@ private:
             mapper_.SetCachedValue(baseKey_.c_str(), *marker.Get(), item_.GetLifespan());
         }
         if (requested_ == -1) {
-            *out_ = marker.Detach();
+            Deliver(marker);
         }
     }
 
@@ -221,7 +229,7 @@ private:
         }
         if (item_.IsTransient()) {
             if (index == requested_) {
-                *out_ = raw.Detach();
+                Deliver(raw);
             }
             return;
         }
@@ -230,8 +238,14 @@ private:
         ConstructKey(prefix_, name_, GetSequenceString(index).c_str(), key);
         mapper_.SetCachedValue(key.c_str(), *converted.Get(), item_.GetLifespan());
         if (index == requested_) {
-            *out_ = converted.Detach();
+            Deliver(converted);
         }
+    }
+
+    void Deliver(Win32::Variant& value)
+    {
+        *out_ = value.Detach();
+        delivered_ = true;
     }
 
     OIDDataMapper& mapper_;
@@ -242,6 +256,7 @@ private:
     int requested_;
     VARIANT* out_;
     HRESULT requestedRead_ = S_OK;
+    bool delivered_ = false;
 };
 
 HRESULT OIDDataMapper::GetDataItemsInSequnce(const std::wstring& prefix, const std::wstring& name,
@@ -282,8 +297,12 @@ HRESULT OIDDataMapper::Walk(const std::wstring& prefix, const std::wstring& name
     if (!value || ConstructKey(prefix, name, nullptr, baseKey) != S_OK) {
         return E_FAIL;
     }
-    // Text without leading digits asks for element 0; no text asks for the marker.
+    // Text without leading digits asks for element 0; no text, or -1, asks for the marker. A lower
+    // index names nothing, so nothing is read for it.
     const int requested = sequence.empty() ? -1 : ItemText::ParseInt(sequence.c_str());
+    if (requested < -1) {
+        return E_FAIL;
+    }
     SequenceWalk walk(*this, item, prefix, name, std::move(baseKey), requested, value);
     return walk.Run(reader, count, untilEnd);
 }

@@ -83,8 +83,7 @@ HRESULT PrintDataCacheProvider::SetDataValue(const wchar_t* name, VARIANT* value
     if (!name || !value || value->vt == VT_NULL) {
         return S_FALSE;
     }
-    RegistryWrite(*value, stamp, name);
-    return S_OK;
+    return RegistryWrite(*value, stamp, name);
 }
 
 HRESULT PrintDataCacheProvider::SetDataValues(ValueMap* values)
@@ -93,10 +92,13 @@ HRESULT PrintDataCacheProvider::SetDataValues(ValueMap* values)
     if (!values) {
         return S_FALSE;
     }
-    CacheStore::ForEachUnexpired(*values,
-                                 [this](const std::wstring& name, const VARIANT& value,
-                                        unsigned long long stamp) { RegistryWrite(value, stamp, name); });
-    return S_OK;
+    if (printer_ == INVALID_HANDLE_VALUE) {
+        return S_FALSE;
+    }
+    return CacheStore::ForEachUnexpired(
+        *values, [this](const std::wstring& name, const VARIANT& value, unsigned long long stamp) {
+            return RegistryWrite(value, stamp, name);
+        });
 }
 
 HRESULT PrintDataCacheProvider::PopulateFromRegistry(DataMapSpec* dataMap, ValueMap* values)
@@ -114,19 +116,19 @@ HRESULT PrintDataCacheProvider::FillDataMapSpec(DataMapSpec* dataMap, ValueMap* 
     return CacheStore::Fill(dictionary_, dataMap, values);
 }
 
-bool PrintDataCacheProvider::RegistryWrite(const VARIANT& value, unsigned long long stamp,
-                                           const std::wstring& name)
+HRESULT PrintDataCacheProvider::RegistryWrite(const VARIANT& value, unsigned long long stamp,
+                                              const std::wstring& name)
 {
     TARN_SCOPE(L"Kaltrix::PrintDataCacheProvider::RegistryWrite");
     if (name.empty() || printer_ == INVALID_HANDLE_VALUE) {
-        return false;
+        return S_FALSE;
     }
     PrinterDataSink sink(printer_);
     const LONG error = CacheStore::Write(sink, name, value, stamp);
     if (error != ERROR_SUCCESS) {
         TARN_LOG(TarnLogging::LogType::Info, L"Printer Registry writing failed with the error = %d ", error);
     }
-    return error == ERROR_SUCCESS;
+    return HRESULT_FROM_WIN32(static_cast<unsigned long>(error));
 }
 
 } // namespace Kaltrix

@@ -41,7 +41,9 @@ private:
 
     void InitializeDictionary();
     HRESULT FillDataMapSpec(DataMapSpec* dataMap, ValueMap* values);
-    bool RegistryWrite(const VARIANT& value, unsigned long long stamp, const std::wstring& name);
+    // S_OK when written, S_FALSE when there is nothing to write (no name or no printer), else the
+    // failure of the write, which is logged.
+    HRESULT RegistryWrite(const VARIANT& value, unsigned long long stamp, const std::wstring& name);
 
     CacheStore::Dictionary dictionary_;
     HANDLE printer_;

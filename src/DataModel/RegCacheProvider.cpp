@@ -60,8 +60,10 @@ std::wstring RegCacheProvider::DeviceKeyPath(const std::wstring& serialNumber,
     if (!keyPath_ || serialNumber.empty()) {
         return {};
     }
+    // The whole serial names one key: a backslash would start a subkey, and a NUL would end the path.
     std::wstring serialKey = serialNumber;
     std::replace(serialKey.begin(), serialKey.end(), L'\\', L'_');
+    std::replace(serialKey.begin(), serialKey.end(), L'\0', L'_');
     return *keyPath_ + L'\\' + serialKey + L'\\' + protocol;
 }
 
@@ -83,8 +85,7 @@ HRESULT RegCacheProvider::SetDataValue(const wchar_t* name, VARIANT* value, unsi
         TARN_LOG(TarnLogging::LogType::Info, L"RegCreateKeyEx failed with error code =%ld", error);
         return S_FALSE;
     }
-    RegistryWrite(key.Get(), name, *value, stamp);
-    return S_OK;
+    return RegistryWrite(key.Get(), name, *value, stamp);
 }
 
 HRESULT RegCacheProvider::SetDataValues(ValueMap* values)
@@ -101,11 +102,10 @@ HRESULT RegCacheProvider::SetDataValues(ValueMap* values)
         TARN_LOG(TarnLogging::LogType::Info, L"RegCreateKeyEx failed with error code =%ld", error);
         return S_FALSE;
     }
-    CacheStore::ForEachUnexpired(
+    return CacheStore::ForEachUnexpired(
         *values, [&](const std::wstring& name, const VARIANT& value, unsigned long long stamp) {
-            RegistryWrite(key.Get(), name, value, stamp);
+            return RegistryWrite(key.Get(), name, value, stamp);
         });
-    return S_OK;
 }
 
 HRESULT RegCacheProvider::PopulateFromRegistry(DataMapSpec* dataMap, ValueMap* values,
@@ -161,19 +161,19 @@ HRESULT RegCacheProvider::FillDataMapSpec(DataMapSpec* dataMap, ValueMap* values
     return CacheStore::Fill(dictionary_, dataMap, values);
 }
 
-bool RegCacheProvider::RegistryWrite(HKEY key, const std::wstring& name, const VARIANT& value,
-                                     unsigned long long stamp)
+HRESULT RegCacheProvider::RegistryWrite(HKEY key, const std::wstring& name, const VARIANT& value,
+                                        unsigned long long stamp)
 {
     TARN_SCOPE(L"Kaltrix::RegCacheProvider::RegistryWrite");
     if (name.empty() || !key) {
-        return false;
+        return S_FALSE;
     }
     KeySink sink(key);
     const LONG error = CacheStore::Write(sink, name, value, stamp);
     if (error != ERROR_SUCCESS) {
         TARN_LOG(TarnLogging::LogType::Info, L"Registry writing failed with the error = %d ", error);
     }
-    return error == ERROR_SUCCESS;
+    return HRESULT_FROM_WIN32(static_cast<unsigned long>(error));
 }
 
 } // namespace Kaltrix

@@ -60,7 +60,9 @@ private:
 
     HRESULT FillDataMapSpec(DataMapSpec* dataMap, ValueMap* values);
     void ReadDictionary(HKEY key);
-    bool RegistryWrite(HKEY key, const std::wstring& name, const VARIANT& value, unsigned long long stamp);
+    // S_OK when written, S_FALSE when there is nothing to write (no name or no key), else the
+    // failure of the write, which is logged.
+    HRESULT RegistryWrite(HKEY key, const std::wstring& name, const VARIANT& value, unsigned long long stamp);
 
     CacheStore::Dictionary dictionary_;
     std::optional<std::wstring> keyPath_;

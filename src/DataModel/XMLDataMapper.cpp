@@ -38,15 +38,15 @@ XMLDataMapper::~XMLDataMapper()
 HRESULT XMLDataMapper::GetValue(const wchar_t* key, VARIANT* value, int flag)
 {
     TARN_SCOPE(L"Kaltrix::XMLDataMapper::GetValue");
+    if (!HasText(key) || !value) {
+        return E_FAIL;
+    }
     Win32::Variant stored;
     const HRESULT kept = DataCollectionImpl::GetValue(key, stored.Get(), flag);
     if (SUCCEEDED(kept)) {
         if (kept == S_OK) {
             *value = stored.Detach();
         }
-        return kept;
-    }
-    if (!HasText(key) || !value) {
         return kept;
     }
     const XMLDataItemSpec* item = FindItem(key);

@@ -5,6 +5,7 @@
 #include "logging/Logging.h"
 #include "src/DataModel/DataCollectionImpl.h"
 #include "src/DataModel/SafeDocument.h"
+#include "src/Wire/XmlShape.h"
 #include "src/DataModel/VariantText.h"
 #include "src/Win32/Bstr.h"
 #include <utility>
@@ -109,10 +110,16 @@ HRESULT XMLProvider::GetDOM(const wchar_t* path, IXMLDOMDocument** document, BOO
         return fetched;
     }
     Win32::ComPtr<IXMLDOMDocument> loaded;
-    if (const HRESULT hr = LoadDocument(body, &loaded); FAILED(hr)) {
+    const HRESULT hr = LoadDocument(body, &loaded);
+    if (FAILED(hr)) {
         TARN_LOG(TarnLogging::LogType::Error, L"%s could not be loaded: 0x%08x", path,
                  static_cast<unsigned>(hr));
         return hr;
+    }
+    if (hr == S_FALSE) {
+        TARN_LOG(TarnLogging::LogType::Error,
+                 L"%s is refused: it has a DTD or nests deeper than %ld elements", path,
+                 SafeDocument::kDeviceMaxElementDepth);
     }
     *document = Keep(path, std::move(loaded));
     return S_OK;
@@ -151,15 +158,23 @@ HRESULT XMLProvider::GetValue(const wchar_t* resource, const wchar_t* xpath, wch
     return S_OK;
 }
 
+// A text with a DTD, or nested deeper than a device document may be, is refused before MSXML sees it:
+// S_FALSE with the empty document of a text that is not well-formed.
 HRESULT XMLProvider::LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOMDocument>* document)
 {
     Win32::ComPtr<IXMLDOMDocument> fresh;
-    if (const HRESULT hr = SafeDocument::Create(&fresh); FAILED(hr)) {
+    if (const HRESULT hr = SafeDocument::CreateForDevice(&fresh); FAILED(hr)) {
         return hr;
+    }
+    const std::wstring text = FromAnsi(body);
+    const Wire::XmlShape shape = Wire::MeasureXml(text, SafeDocument::kDeviceMaxElementDepth);
+    if (shape.declaresDtd || shape.depth > SafeDocument::kDeviceMaxElementDepth) {
+        *document = std::move(fresh);
+        return S_FALSE;
     }
     VARIANT_BOOL parsed = VARIANT_FALSE;
     // S_FALSE (not well-formed) leaves an empty document in which every query selects nothing.
-    if (const HRESULT hr = fresh->loadXML(VariantText::NewBstr(FromAnsi(body)).Get(), &parsed); FAILED(hr)) {
+    if (const HRESULT hr = fresh->loadXML(VariantText::NewBstr(text).Get(), &parsed); FAILED(hr)) {
         return hr;
     }
     *document = std::move(fresh);

@@ -62,7 +62,7 @@ protected:
 
 private:
     // Parses body, read in the system's ANSI code page. A body that is not XML gives an empty
-    // document, not a failure.
+    // document, not a failure; so does one with a DTD or nested too deeply, with S_FALSE.
     static HRESULT LoadDocument(const std::string& body, Win32::ComPtr<IXMLDOMDocument>* document);
     // The node's text: the texts of its children joined by ',', or its own text when it has none.
     static HRESULT NodeText(IXMLDOMNode* node, std::wstring* text);

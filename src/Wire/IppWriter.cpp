@@ -35,6 +35,22 @@ template <class Write> void ForEachPiece(std::string_view text, Write write)
     }
 }
 
+// The bytes that a comma list's values need, counted no further than past the attribute area: the
+// sum over a caller's text of some 860 million commas would otherwise wrap a 32-bit size and pass
+// the test.
+std::size_t TextListSize(std::string_view name, std::string_view text)
+{
+    std::size_t needed = name.size();
+    for (;;) {
+        const auto comma = text.find(',');
+        needed += kTagAndLengths + (comma == std::string_view::npos ? text.size() : comma);
+        if (comma == std::string_view::npos || needed > static_cast<std::size_t>(kAttributeAreaSize)) {
+            return needed;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 } // namespace
 
 WriteResult AttributeWriter::Header(std::uint16_t operation, std::int32_t requestId)
@@ -130,10 +146,7 @@ WriteResult AttributeWriter::TextList(Tag tag, std::string_view name, std::strin
     if (name.empty()) {
         return WriteResult::NoName;
     }
-    std::size_t needed = name.size();
-    ForEachPiece(commaSeparated,
-                 [&needed](std::string_view piece, bool) { needed += kTagAndLengths + piece.size(); });
-    if (!FitsAttributeArea(needed)) {
+    if (!FitsAttributeArea(TextListSize(name, commaSeparated))) {
         return WriteResult::NoRoom;
     }
     ForEachPiece(commaSeparated, [this, tag, name](std::string_view piece, bool first) {

@@ -147,19 +147,34 @@ TEST(PrintDataCache, AValueOfATypeThatIsNotStoredDoesNotReviveTheOlderValue)
     EXPECT_EQ(collection->Values().count(L"K"), 0u);
 }
 
+// A handle of no open printer: every write fails, and says so.
+TEST(PrintDataCache, AWriteThatTheSpoolerRefusesReturnsItsFailure)
+{
+    auto cache = NewCache(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x4321)));
+    VARIANT value;
+    value.vt = VT_I4;
+    value.lVal = 5;
+    const HRESULT single = cache->SetDataValue(L"N", &value, 0);
+    EXPECT_TRUE(FAILED(single)) << std::hex << single;
+    auto collection = NewCollection();
+    collection->Values().emplace(L"V", TextEntry(L"v", 0, 0));
+    collection->Values().emplace(L"W", TextEntry(L"w", 0, 0));
+    EXPECT_EQ(cache->SetDataValues(&collection->Values()), single);
+}
+
 TEST(PrintDataCache, ACacheWithoutPrinterStoresAndLoadsNothing)
 {
     auto cache = NewCache(INVALID_HANDLE_VALUE);
     VARIANT value;
     value.vt = VT_I4;
     value.lVal = 5;
-    EXPECT_EQ(cache->SetDataValue(L"N", &value, 0), S_OK);
+    EXPECT_EQ(cache->SetDataValue(L"N", &value, 0), S_FALSE);
     VARIANT out;
     VariantInit(&out);
     EXPECT_EQ(cache->GetDataValue(L"N", &out), S_FALSE);
     auto collection = NewCollection();
     collection->Values().emplace(L"W", TextEntry(L"w", 0, 0));
-    EXPECT_EQ(cache->SetDataValues(&collection->Values()), S_OK);
+    EXPECT_EQ(cache->SetDataValues(&collection->Values()), S_FALSE);
     auto map = MapWith({{nullptr, L"N", 600}});
     EXPECT_EQ(PrintData(cache)->PopulateFromRegistry(map.get(), &collection->Values()), S_FALSE);
     EXPECT_EQ(collection->Values().size(), 1u);

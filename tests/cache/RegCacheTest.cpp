@@ -311,6 +311,36 @@ TEST_F(RegCache, SetDataValueWritesOneValueUnderTheMostRecentDevice)
     EXPECT_EQ(cache->SetDataValue(L"N", nullptr, 77), S_FALSE);
 }
 
+// The registry refuses a value name longer than 16,383 characters.
+TEST_F(RegCache, AFailedWriteReturnsItsFailureAndTheOtherValuesAreStillWritten)
+{
+    const std::wstring refused(20000, L'n');
+    auto cache = NewCache(root_.c_str());
+    auto collection = Open(cache, nullptr, L"SN1", L"KDXM");
+    VARIANT value;
+    value.vt = VT_I4;
+    value.lVal = 5;
+    const HRESULT single = cache->SetDataValue(refused.c_str(), &value, 0);
+    EXPECT_TRUE(FAILED(single)) << std::hex << single;
+    EXPECT_EQ(HRESULT_FACILITY(single), FACILITY_WIN32) << std::hex << single;
+
+    auto other = Open(cache, nullptr, L"SN1", L"KDXM");
+    other->Values().emplace(L"A", TextEntry(L"a", 0, 0));
+    other->Values().emplace(refused, TextEntry(L"x", 0, 0));
+    other->Values().emplace(L"Z", TextEntry(L"z", 0, 0));
+    EXPECT_EQ(cache->SetDataValues(&other->Values()), single);
+    EXPECT_EQ(GetText(DeviceKey(L"SN1", L"KDXM"), L"A"), L"a");
+    EXPECT_EQ(GetText(DeviceKey(L"SN1", L"KDXM"), L"Z"), L"z");
+
+    // The collection's own write at its end goes on past the refused value.
+    collection->Values().emplace(L"B", TextEntry(L"b", 0, 0));
+    collection->Values().emplace(refused, TextEntry(L"x", 0, 0));
+    collection->Values().emplace(L"Y", TextEntry(L"y", 0, 0));
+    collection.reset();
+    EXPECT_EQ(GetText(DeviceKey(L"SN1", L"KDXM"), L"B"), L"b");
+    EXPECT_EQ(GetText(DeviceKey(L"SN1", L"KDXM"), L"Y"), L"y");
+}
+
 TEST_F(RegCache, ACacheWithoutKeyPathStoresAndLoadsNothing)
 {
     for (const wchar_t* path : {L"", static_cast<const wchar_t*>(nullptr)}) {

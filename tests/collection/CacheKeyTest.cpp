@@ -63,6 +63,21 @@ TEST_F(CacheKey, EachProtocolStoresUnderItsDevicesSerialNumberAsOneKeyName)
     }
 }
 
+// Serials that differ only after a NUL are two devices, each under a key of its whole serial.
+TEST_F(CacheKey, ANulInsideASerialNumberStaysInsideOneKeyName)
+{
+    Held<Kaltrix::ICacheProvider> cache(dll_.createRegCache(root_.Path().c_str()));
+    for (const wchar_t last : {L'X', L'Y'}) {
+        FakeHost::FakeDevice device(kDeviceAddress);
+        ServeOid(device, nullptr, std::wstring(L"model ") + last);
+        device.SetOidText(kSerialOid, std::wstring(L"AB\0", 3) + last);
+        EXPECT_EQ(ReadAndStore(device, cache.Get(), L"OID"), std::wstring(L"model ") + last);
+    }
+    EXPECT_EQ(root_.Subkeys(), (std::vector<std::wstring>{L"AB_X", L"AB_Y"}));
+    EXPECT_EQ(root_.Value(L"AB_X\\OID", L"P:Model"), L"model X");
+    EXPECT_EQ(root_.Value(L"AB_Y\\OID", L"P:Model"), L"model Y");
+}
+
 TEST_F(CacheKey, TwoLiveCollectionsOnOneCacheEachKeepToTheirOwnDevice)
 {
     FakeHost::FakeDevice a(L"127.0.0.1");

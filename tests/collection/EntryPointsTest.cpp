@@ -103,6 +103,38 @@ TEST_F(EntryPoints, NullArgumentsFailWithoutACollection)
     EXPECT_TRUE(device_.MibCalls().empty()) << "the device was asked without a place for the collection";
 }
 
+// A NULL place for the value fails before the collection reads anything, for a static value, a
+// stored one, one still to fetch and an unknown key alike.
+TEST_F(EntryPoints, ANullValuePointerFailsForEveryKindOfKey)
+{
+    const struct
+    {
+        const wchar_t* protocol;
+        void (*serve)(FakeHost::FakeDevice&);
+    } maps[] = {
+        {L"ZVKXML", [](FakeHost::FakeDevice& d) { ServeZvkxml(d, L"Z1"); }},
+        {L"WS", [](FakeHost::FakeDevice& d) { ServeWs(d, L"SN:W1;"); }},
+        {L"OID", [](FakeHost::FakeDevice& d) { ServeOid(d, L"O1"); }},
+    };
+    for (const auto& map : maps) {
+        SCOPED_TRACE(Utf8(map.protocol));
+        FakeHost::FakeDevice device(kDeviceAddress);
+        map.serve(device);
+        Held<Kaltrix::DataCollection> collection;
+        ASSERT_EQ(dll_.fromXml(device.Address(), DataMaps({MapElement(map.protocol)}).c_str(),
+                               collection.Put(), nullptr),
+                  S_OK);
+        for (const wchar_t* key : {L"Map", L"P:Model", L"P:Absent", L"Absent"}) {
+            EXPECT_EQ(collection->GetValue(key, nullptr, 0), E_FAIL) << Utf8(key);
+        }
+        EXPECT_EQ(ReadValue(collection.Get(), L"Map").text, map.protocol);
+        EXPECT_EQ(ReadValue(collection.Get(), L"P:Model").result, S_OK);
+        for (const wchar_t* key : {L"Map", L"P:Model"}) {
+            EXPECT_EQ(collection->GetValue(key, nullptr, 0), E_FAIL) << "stored: " << Utf8(key);
+        }
+    }
+}
+
 // Every document that the library loads for a caller is made here. (Wine's MSXML reads no external
 // entity whatever the setting, so the settings are what this platform can check.)
 TEST(SafeDocument, LoadsSynchronouslyWithoutExternalEntitiesOrValidation)
@@ -134,6 +166,16 @@ TEST_F(EntryPoints, ExternalEntitiesOfTheDocumentAreNotRead)
     Win32::Variant value;
     EXPECT_EQ(dll_.getSingle(device_.Address(), text.c_str(), value.Get()), 102);
     EXPECT_TRUE(device_.MibCalls().empty());
+}
+
+// The host's own documents may carry a DTD; only device documents are refused one.
+TEST_F(EntryPoints, ADataMapDocumentMayCarryADtd)
+{
+    const std::wstring text = L"<?xml version=\"1.0\"?><!DOCTYPE DataMaps [<!ENTITY map \"OID\">]>" +
+                              DataMaps({MapElement(L"OID")});
+    Held<Kaltrix::DataCollection> collection;
+    ASSERT_EQ(dll_.fromXml(device_.Address(), text.c_str(), collection.Put(), nullptr), S_OK);
+    EXPECT_EQ(ReadValue(collection.Get(), L"Map").text, L"OID");
 }
 
 // COM of a thread in the multithreaded apartment stays as the host set it up.

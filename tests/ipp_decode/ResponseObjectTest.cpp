@@ -77,6 +77,32 @@ TEST(ResponseObject, DestinationStatusesAreCopiedWithTheirRules)
     EXPECT_EQ(response->GetNumberOfDestinationStatuses(), 0);
 }
 
+// A host may hand the object's own records back, as GetDestinationStatuses returned them.
+TEST(ResponseObject, TheObjectsOwnDestinationStatusesCanBeSetAgain)
+{
+    Response response(CreateIPPResponse());
+    const std::string longUri = "fax:" + std::string(200, '5');
+    Kaltrix::DestinationStatus given[] = {
+        {const_cast<char*>("fax:1"), 3, 4}, {nullptr, 5, 7}, {const_cast<char*>(longUri.c_str()), 2, 1}};
+    const int count = 3;
+    response->SetDestinationStatuses(given, &count);
+    for (int round = 0; round < 2; ++round) {
+        const int again = response->GetNumberOfDestinationStatuses();
+        response->SetDestinationStatuses(response->GetDestinationStatuses(), &again);
+        ASSERT_EQ(response->GetNumberOfDestinationStatuses(), 3);
+        const Kaltrix::DestinationStatus* kept = response->GetDestinationStatuses();
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(kept[0].destinationUri, nullptr);
+        EXPECT_STREQ(kept[0].destinationUri, "fax:1");
+        EXPECT_EQ(kept[0].imagesCompleted, 3);
+        EXPECT_EQ(kept[0].transmissionStatus, 4);
+        EXPECT_EQ(kept[1].destinationUri, nullptr);
+        ASSERT_NE(kept[2].destinationUri, nullptr);
+        EXPECT_EQ(std::string(kept[2].destinationUri), longUri);
+        EXPECT_EQ(kept[2].imagesCompleted, 2);
+    }
+}
+
 TEST(ResponseObject, HostsFindTheCreationFunctionByName)
 {
     ProductLibrary::Loaded library;

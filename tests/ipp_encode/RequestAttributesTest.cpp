@@ -106,6 +106,31 @@ TEST(RequestAttributes, DestinationsAreDeepCopiesAndAT33SubaddressNeedsAPostDial
     EXPECT_EQ(request->GetDestinationUris(), nullptr);
 }
 
+// A host may hand the object's own records back, as GetDestinationUris returned them.
+TEST(RequestAttributes, TheObjectsOwnDestinationUrisCanBeSetAgain)
+{
+    auto request = NewRequest();
+    const std::string longUri = "fax:" + std::string(200, '5'), longPost = std::string(100, '9');
+    const Kaltrix::DestinationUri uris[] = {{"fax:1", "0", longPost.c_str(), 5},
+                                            {longUri.c_str(), nullptr, nullptr, 7}};
+    request->SetDestinationUris(uris, 2);
+    for (int round = 0; round < 2; ++round) {
+        request->SetDestinationUris(request->GetDestinationUris(), 2);
+        const Kaltrix::DestinationUri* stored = request->GetDestinationUris();
+        ASSERT_NE(stored, nullptr);
+        ASSERT_NE(stored[0].destinationUri, nullptr);
+        EXPECT_STREQ(stored[0].destinationUri, "fax:1");
+        ASSERT_NE(stored[0].preDialString, nullptr);
+        EXPECT_STREQ(stored[0].preDialString, "0");
+        ASSERT_NE(stored[0].postDialString, nullptr);
+        EXPECT_EQ(std::string(stored[0].postDialString), longPost);
+        EXPECT_EQ(stored[0].t33Subaddress, 5);
+        ASSERT_NE(stored[1].destinationUri, nullptr);
+        EXPECT_EQ(std::string(stored[1].destinationUri), longUri);
+        EXPECT_EQ(stored[1].postDialString, nullptr);
+    }
+}
+
 TEST(RequestAttributes, ExtraHeadersAreKeptByExactNameAndANullValueRemovesOne)
 {
     auto request = NewRequest();

@@ -323,6 +323,19 @@ TEST_F(Stream, ASendDocumentKeepsTheBearerChallengeOfA401)
     EXPECT_TRUE(device.ParsedChallenges().empty()) << "the host's own reading is used";
 }
 
+TEST_F(Stream, ASendDocumentTakesBearerInABasicRealmForNoBearerChallenge)
+{
+    FakeHost::HttpAnswer answer = BearerInvalidToken();
+    answer.headers[L"WWW-Authenticate"] = L"Basic realm=\"Bearer\"";
+    device.Serve(631, kResourcePath, answer);
+    request->SetJobID(42);
+    EXPECT_EQ(OpenAndEnd(false), kUnauthorized);
+    const Challenge kept = ChallengeKept();
+    EXPECT_EQ(kept.scheme, 0);
+    EXPECT_EQ(kept.error, 0);
+    EXPECT_EQ(operations->lastSendError, 0x80190191u);
+}
+
 TEST_F(Stream, APrintJobLeavesTheBearerChallengeOfA401Unread)
 {
     device.Serve(631, kResourcePath, BearerInvalidToken());

@@ -157,6 +157,10 @@ TEST_F(OneShots, ABearerChallengeOfA401IsKeptForTheCaller)
         wchar_t room[11] = {};
         EXPECT_EQ(provider->GetAuthSchemeError(room, 11, &length), 2);
         EXPECT_EQ(std::wstring(room), L"token gone");
+        // Without a place for the length nothing is written.
+        wchar_t untouched[11] = {L'u', 0};
+        EXPECT_EQ(provider->GetAuthSchemeError(untouched, 11, nullptr), 2);
+        EXPECT_EQ(std::wstring(untouched), L"u");
     }
 }
 

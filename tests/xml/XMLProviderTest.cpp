@@ -1,6 +1,9 @@
 // The common part of the device XML providers, through the ZVKXML provider (port 80, plain paths).
 #include "XmlFixture.h"
+#include "src/DataModel/SafeDocument.h"
 #include "src/DataModel/ZVKXMLProviderImpl.h"
+#include "src/Win32/Bstr.h"
+#include "src/Win32/Variant.h"
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -200,7 +203,7 @@ TEST_F(XMLProviderTest, DeviceDocumentsLoadSynchronouslyWithoutExternalEntitiesO
 
     const Read entity = ReadValue(provider.Get(), L"/v.xml", L"/v/s");
     EXPECT_EQ(entity.text.find(L"LOCAL-FILE-CONTENT"), std::wstring::npos) << "the external entity was read";
-    EXPECT_EQ(ReadValue(provider.Get(), L"/v.xml", L"/v/t").text, L"plain");
+    EXPECT_EQ(ReadValue(provider.Get(), L"/v.xml", L"/v/t").result, S_FALSE) << "a DTD refuses the document";
 
     IXMLDOMDocument* document = nullptr;
     ASSERT_EQ(Common(provider.Get())->GetDOM(L"/v.xml", &document, TRUE, 0), S_OK);
@@ -212,6 +215,71 @@ TEST_F(XMLProviderTest, DeviceDocumentsLoadSynchronouslyWithoutExternalEntitiesO
     EXPECT_EQ(externals, VARIANT_FALSE);
     EXPECT_EQ(validate, VARIANT_FALSE);
     DeleteFileW(file);
+}
+
+// Elements nested depth deep around the text x, the innermost one named w.
+std::string Nested(int depth)
+{
+    std::string open, close;
+    for (int i = 1; i < depth; ++i) {
+        open += "<v>";
+        close += "</v>";
+    }
+    return open + "<w>x</w>" + close;
+}
+
+// A DTD would let the device make the host expand entities without bound, so a device document
+// with one is read as a document that is not XML: every query selects nothing.
+TEST_F(XMLProviderTest, ADeviceDocumentWithADtdOrNestedTooDeeplyIsReadAsUnreadable)
+{
+    const std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY a \"ha\"><!ENTITY b "
+                             "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><v><w>&b;</w></v>";
+    const struct
+    {
+        const char* name;
+        std::string xml;
+        HRESULT result;
+        const wchar_t* text;
+    } cases[] = {
+        {"internal entities", bomb, S_FALSE, L""},
+        {"a bare DOCTYPE", "<!DOCTYPE v><v><w>x</w></v>", S_FALSE, L""},
+        {"128 levels", Nested(128), S_OK, L"x"},
+        {"129 levels", Nested(129), S_FALSE, L""},
+        {"DOCTYPE in a comment", "<!-- <!DOCTYPE v> --><v><w>x</w></v>", S_OK, L"x"},
+        {"DOCTYPE in CDATA", "<v><w>x</w><![CDATA[<!DOCTYPE v>]]></v>", S_OK, L"x"},
+    };
+    for (const auto& c : cases) {
+        const Read read = ReadFrom(c.xml, L"//w");
+        EXPECT_EQ(read.result, c.result) << c.name;
+        EXPECT_EQ(read.text, c.text) << c.name;
+    }
+}
+
+// Where MSXML reports the two properties, they are as set; this platform's may not know them, and
+// the library's own refusal above holds either way.
+TEST_F(XMLProviderTest, DeviceDocumentsProhibitADtdAndBoundTheirDepth)
+{
+    auto provider = Create();
+    device_.Serve(80, L"/v.xml", HttpAnswer::Ok("<v>x</v>"));
+    IXMLDOMDocument* document = nullptr;
+    ASSERT_EQ(Common(provider.Get())->GetDOM(L"/v.xml", &document, TRUE, 0), S_OK);
+    ASSERT_NE(document, nullptr);
+    Win32::ComPtr<Kaltrix::SafeDocument::DocumentProperties> properties;
+    ASSERT_EQ(document->QueryInterface(Kaltrix::SafeDocument::kDocumentProperties,
+                                       reinterpret_cast<void**>(properties.Put())),
+              S_OK);
+    Win32::Variant prohibit, depth;
+    if (properties->getProperty(Win32::Bstr(L"ProhibitDTD").Get(), prohibit.Get()) == S_OK) {
+        EXPECT_EQ(prohibit->vt, VT_BOOL);
+        EXPECT_EQ(prohibit->boolVal, VARIANT_TRUE);
+    } else {
+        std::printf("note: this MSXML does not report ProhibitDTD\n");
+    }
+    if (properties->getProperty(Win32::Bstr(L"MaxElementDepth").Get(), depth.Get()) == S_OK) {
+        EXPECT_EQ(depth->lVal, Kaltrix::SafeDocument::kDeviceMaxElementDepth);
+    } else {
+        std::printf("note: this MSXML does not report MaxElementDepth\n");
+    }
 }
 
 TEST_F(XMLProviderTest, FailedExchangesAreFailures)
