@@ -167,19 +167,22 @@ public:
 };
 
 // ---- Creation. Each function returns a provider holding one reference for the caller, or NULL with
-// the thread's last error saying why:
-//   87 (ERROR_INVALID_PARAMETER)        a URI of the wrong scheme, a NULL address or URI given to a URI
-//                                       function, a URI that cannot be split
+// the thread's last error, never 0, saying why:
+//   87 (ERROR_INVALID_PARAMETER)        a URI of the wrong scheme; a NULL address, resource or URI; a
+//                                       NULL or empty language or requested attributes; an empty
+//                                       resource; a URI that cannot be split
 //   0x20000001                          the device accepts TCP connections on port 80 but not on 631
 //   0x20000002                          the device accepts neither, or its address is no IP literal
 //                                       (names are never resolved)
 //   0x20000003                          an empty URI, or a path shorter than 4 characters
 //   0x20000004                          a URI without a path
 //   0x20000009                          a URI function's printer answered HTTP 400, 404 or 405
+//   0x2000000A                          the printer's reply cannot be read as an IPP reply
 //   8 (ERROR_NOT_ENOUGH_MEMORY)         memory ran out
+//   31 (ERROR_GEN_FAILURE)              the exchange failed and the host named no error (no request
+//                                       object, no response, or a transport error of 0)
 //   an HTTP status or transport error   the Get-Printer-Attributes exchange failed otherwise
-// A NULL address or resource given to CreateIPPProvider or CreateIPPProvider2 leaves the last error
-// as it was. Creation probes the device with up to two blocking TCP connects (631, then 80), except
+// Creation probes the device with up to two blocking TCP connects (631, then 80), except
 // for a USB port name, then makes one Get-Printer-Attributes exchange through the address on the
 // caller's thread, and picks the printer's own URI from its "printer-uri-supported" list: a secure
 // provider only ever takes an "ipps" URI from it, else keeps the URI it built. The address's port text

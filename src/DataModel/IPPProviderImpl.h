@@ -51,6 +51,7 @@ public:
     static constexpr DWORD kInvalidPrinterUri = 0x20000003;
     static constexpr DWORD kPrinterUriNoPath = 0x20000004;
     static constexpr DWORD kPrinterUriNotFound = 0x20000009;
+    static constexpr DWORD kUnreadableReply = 0x2000000A;
 
     // Scheme types of GetSchemeType.
     static constexpr int kSchemeHttp = 0, kSchemeHttps = 1, kSchemeIpp = 2, kSchemeIpps = 3, kSchemeOther = 4;

@@ -31,11 +31,16 @@ std::wstring Widened(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
-// Gives back what a failed creation made and keeps the last error that the failure set.
-IPPProviderImpl* Fail(std::unique_ptr<IPPOperations>& operations)
+// Gives back what a failed creation made and leaves error as the last error.
+IPPProviderImpl* Fail(std::unique_ptr<IPPOperations>& operations, DWORD error)
 {
-    const DWORD error = GetLastError();
     operations.reset();
+    SetLastError(error);
+    return nullptr;
+}
+
+IPPProviderImpl* Refuse(DWORD error)
+{
     SetLastError(error);
     return nullptr;
 }
@@ -106,11 +111,11 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::Create");
     if (!address) {
-        return nullptr;
+        return Refuse(ERROR_INVALID_PARAMETER);
     }
     const bool secure = address->IsSecure() || forceSecure;
     if (!resource) {
-        return nullptr;
+        return Refuse(ERROR_INVALID_PARAMETER);
     }
     const wchar_t* host = address->GetAddress();
     if (!IsUSBPortName(host) && !Reachable(tarnScope_, host)) {
@@ -125,22 +130,25 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
              TarnUtils::Utf8ToWide(printerUriText.c_str()).c_str());
     if (!PrepareAttributesQuery(*operations, printerUriText, resource, secure, certFlags, language,
                                 requestedAttributes)) {
-        return Fail(operations);
+        return Fail(operations, ERROR_INVALID_PARAMETER);
     }
     HTTPResponse* response = nullptr;
     const auto operation = static_cast<int>(Wire::Ipp::Operation::GetPrinterAttributes);
+    SetLastError(ERROR_SUCCESS);
     if (FAILED(operations->SendIPPRequest(operation, &response, nullptr, secure))) {
-        return Fail(operations);
+        // The HTTP status or the host's transport error; a failure that named none still has a reason.
+        const DWORD error = GetLastError();
+        return Fail(operations, error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
     }
     if (FAILED(operations->ParseIPPResponse(response, nullptr))) {
         TARN_LOG(TarnLogging::LogType::Info,
                  L"ptrIPPOperations->ParseIPPResponse(httpResponse,&value) cretae failed");
-        return Fail(operations);
+        return Fail(operations, kUnreadableReply);
     }
     TARN_LOG(TarnLogging::LogType::Info, L"ptrIPPOperations->ParseIPPResponse(httpResponse,&value) create");
     std::wstring chosen = ChoosePrinterUri(*operations, address, secure, printerUriText);
     if (chosen.empty()) {
-        return Fail(operations);
+        return Fail(operations, kInvalidPrinterUri);
     }
     // Everything that can throw comes first, so that a provider once made is never left unowned.
     std::wstring resourceText = TarnUtils::Utf8ToWide(resource);

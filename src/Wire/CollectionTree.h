@@ -114,25 +114,24 @@ public:
         return found;
     }
 
-    // The value of the path's first part, else the path followed down the first nested collection of
-    // that name. A value ends the walk, whatever follows it in the path.
+    // The value of the path's first part, else the path followed down the nested collections of that
+    // name, the first that holds it: a member may have several collections as values. A value ends
+    // the walk, whatever follows it in the path.
     const Value* Resolve(Index node, std::string_view path) const
     {
-        for (;;) {
-            const auto [head, rest] = SplitHead(path);
-            if (const Value* value = FindValue(node, head)) {
+        const auto [head, rest] = SplitHead(path);
+        if (const Value* value = FindValue(node, head)) {
+            return value;
+        }
+        for (Index next = At(node).firstMember; next != kNone; next = At(next).nextSibling) {
+            if (Name(next) != head) {
+                continue;
+            }
+            if (const Value* value = Resolve(next, rest)) {
                 return value;
             }
-            Index next = At(node).firstMember;
-            while (next != kNone && Name(next) != head) {
-                next = At(next).nextSibling;
-            }
-            if (next == kNone) {
-                return nullptr;
-            }
-            node = next;
-            path = rest;
         }
+        return nullptr;
     }
 
     // The value that the path selects, or nullptr. textOf(value) gives the value's UTF-8 text, or

@@ -24,7 +24,7 @@ struct IppListedJob
 };
 
 // The jobs read before the end tag, the end of the body or the first malformed value; none for a
-// body without an IPP/2 header.
+// body without an IPP/1.x or 2.x header.
 std::vector<IppListedJob> ReadJobList(const char* body, std::size_t size);
 
 } // namespace Wire

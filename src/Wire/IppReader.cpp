@@ -61,7 +61,11 @@ bool IppReader::TakeU16(std::size_t& out)
 bool IppReader::ReadHeader(IppHeader& header)
 {
     std::string_view bytes;
-    if (!Take(8, bytes) || static_cast<std::uint8_t>(bytes[0]) != 2) {
+    if (!Take(8, bytes)) {
+        return false;
+    }
+    const auto major = static_cast<std::uint8_t>(bytes[0]);
+    if (major != kMajorVersion1 && major != kMajorVersion2) {
         return false;
     }
     header.major = static_cast<std::uint8_t>(bytes[0]);
@@ -128,10 +132,7 @@ IppStep IppReader::ReadValue(Ipp::Tag tag, IppValue& value)
         return ReadLimited(length, kMaxTextLength, IppValueKind::MemberName, value);
     case Ipp::Tag::TextWithLanguage:
     case Ipp::Tag::NameWithLanguage:
-        if (length < kMinLanguageLength) {
-            return IppStep::Malformed;
-        }
-        return ReadLimited(length, kMaxSkipLength, IppValueKind::Skipped, value);
+        return ReadWithLanguage(length, value);
     case Ipp::Tag::BegCollection:
     case Ipp::Tag::EndCollection:
         return ReadCollectionTag(length, value);
@@ -164,6 +165,27 @@ IppStep IppReader::ReadLimited(std::size_t length, std::size_t limit, IppValueKi
     if (kind != IppValueKind::Skipped) {
         value.bytes = CutAtZero(value.bytes);
     }
+    return IppStep::Value;
+}
+
+// language-length 2, language a, text-length 2, text b, with 4 + a + b the value's length (RFC 8010
+// section 3.9). Each string must fit the value buffer, as any text must.
+IppStep IppReader::ReadWithLanguage(std::size_t length, IppValue& value)
+{
+    std::string_view whole;
+    if (length < kMinLanguageLength || !Take(length, whole)) {
+        return IppStep::Malformed;
+    }
+    const std::size_t languageLength = BigEndian(whole.substr(0, 2));
+    if (languageLength > kMaxTextLength || languageLength > length - kMinLanguageLength) {
+        return IppStep::Malformed;
+    }
+    const std::size_t textLength = BigEndian(whole.substr(2 + languageLength, 2));
+    if (textLength > kMaxTextLength || kMinLanguageLength + languageLength + textLength != length) {
+        return IppStep::Malformed;
+    }
+    value.kind = IppValueKind::Text;
+    value.bytes = CutAtZero(whole.substr(kMinLanguageLength + languageLength, textLength));
     return IppStep::Value;
 }
 

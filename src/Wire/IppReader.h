@@ -2,7 +2,7 @@
 //
 //   response (3.1.1)                      one value (3.1.4, 3.1.5)
 //   +-----------------------------+       +-------------------------+
-//   | version-number  2 (major=2) |       | value-tag        1      |
+//   | version-number  2  1.x, 2.x |       | value-tag        1      |
 //   | status-code     2           |       | name-length      2      | 0: another value of the
 //   | request-id      4           |       | name             n      |    attribute before it
 //   +-----------------------------+       | value-length     2      |
@@ -13,6 +13,13 @@
 //   +-----------------------------+       begCollection, then per member a memberAttrName
 //   | document data (not read)    |       (name-length 0, the member's name as its value)
 //   +-----------------------------+       and its values, then endCollection
+//
+// IPP/1.1 and IPP/2.x share this encoding, so a reply of either major version is read; a printer
+// may label its reply 1.1 whatever the request said.
+//
+// textWithLanguage and nameWithLanguage (3.9) hold two strings in their value, each with its own
+// 2-byte length: the language, then the text. The value reads as its text, as a value without a
+// language would, and the two inner lengths must add up to the value's length.
 //
 // Every read is checked against what is left, so a body that lies about a length ends the walk as
 // malformed instead of being read past. Integers, booleans, dates, resolutions and ranges have
@@ -38,14 +45,15 @@ enum class IppValueKind
 {
     Integer,         // integer, enum: number
     Boolean,         // number holds the byte
-    Text,            // the character-string kinds: bytes, cut at the first zero byte
+    Text,            // the character-string kinds, with or without a language: the text's bytes, cut
+                     // at the first zero byte (a language is dropped)
     OctetString,     // bytes, cut at the first zero byte
     Resolution,      // bytes: the 9 raw bytes
     Range,           // bytes: the 8 raw bytes
     BeginCollection, //
     EndCollection,   // unmatched: nothing was open, the depth stays 0
     MemberName,      // bytes: the member's name, cut at the first zero byte
-    Skipped,         // dateTime, the kinds with a language, out-of-band and unknown tags
+    Skipped,         // dateTime, out-of-band and unknown tags
 };
 
 struct IppValue
@@ -69,15 +77,18 @@ class IppReader
 {
 public:
     static constexpr int kMaxDepth = 32;
+    static constexpr std::uint8_t kMajorVersion1 = 1;
+    static constexpr std::uint8_t kMajorVersion2 = 2;
     // The decoder holds one value in a buffer of 1024 bytes: texts must fit with a terminator.
     static constexpr std::size_t kMaxNameLength = 1023;
     static constexpr std::size_t kMaxTextLength = 1023;
     static constexpr std::size_t kMaxSkipLength = 1024;
+    // The two inner lengths of a value with a language.
     static constexpr std::size_t kMinLanguageLength = 4;
 
     IppReader(const char* data, std::size_t size) : data_(data), left_(data ? size : 0) {}
 
-    // False for fewer than 8 bytes or a major version other than 2 (IPP/1.x replies are refused).
+    // False for fewer than 8 bytes or a major version other than 1 or 2.
     bool ReadHeader(IppHeader& header);
     // The next value; group delimiters are passed over, so all groups read as one.
     IppStep Next(IppValue& value);
@@ -98,6 +109,7 @@ private:
     IppStep ReadValue(Ipp::Tag tag, IppValue& value);
     IppStep ReadFixed(std::size_t size, IppValueKind kind, IppValue& value);
     IppStep ReadLimited(std::size_t length, std::size_t limit, IppValueKind kind, IppValue& value);
+    IppStep ReadWithLanguage(std::size_t length, IppValue& value);
     IppStep ReadCollectionTag(std::size_t length, IppValue& value);
 
     const char* data_;

@@ -27,6 +27,10 @@ IppWalkEnd IppResponseWalk::Run(IppReader& reader)
 void IppResponseWalk::OnValue(const IppReader& reader, const IppValue& value)
 {
     const std::string_view key = reader.AttributeName();
+    if (value.kind != IppValueKind::MemberName && value.kind != IppValueKind::Skipped &&
+        value.kind != IppValueKind::EndCollection) {
+        NameMember();
+    }
     switch (value.kind) {
     case IppValueKind::Integer:
     case IppValueKind::Boolean:
@@ -51,11 +55,22 @@ void IppResponseWalk::OnValue(const IppReader& reader, const IppValue& value)
         OnEnd(reader, value);
         break;
     case IppValueKind::MemberName:
-        sink_.OnText(key, value.bytes);
         member_.assign(value.bytes);
+        memberKey_.assign(key);
+        memberNamed_ = false;
         break;
     case IppValueKind::Skipped:
         break;
+    }
+}
+
+// A member's name is stored with its first value that is stored, so that a member whose values
+// are all skipped (out-of-band, dateTime) is absent, rather than answered with whatever follows.
+void IppResponseWalk::NameMember()
+{
+    if (!memberNamed_) {
+        sink_.OnText(memberKey_, member_);
+        memberNamed_ = true;
     }
 }
 
@@ -102,6 +117,9 @@ void IppResponseWalk::OnBegin(const IppReader& reader)
         sink_.OnText(key, std::string_view(text, static_cast<std::size_t>(end - text)));
     }
     sink_.OnCollectionBegin(member_.empty() ? key : std::string_view(member_));
+    // The collection's members are named inside it; the one it is a value of comes back at its end.
+    outerMembers_.push_back(std::move(member_));
+    member_.clear();
 }
 
 void IppResponseWalk::OnEnd(const IppReader& reader, const IppValue& value)
@@ -110,7 +128,17 @@ void IppResponseWalk::OnEnd(const IppReader& reader, const IppValue& value)
         sink_.OnText(reader.AttributeName(), kSetEnd);
     }
     sink_.OnCollectionEnd();
-    member_.clear();
+    // Further values at the outer depth belong to the member that held the collection: a member
+    // may have several collections as values.
+    if (outerMembers_.empty() || reader.Depth() == 0) {
+        member_.clear();
+    } else {
+        member_ = std::move(outerMembers_.back());
+    }
+    if (!outerMembers_.empty()) {
+        outerMembers_.pop_back();
+    }
+    memberNamed_ = true;
 }
 
 } // namespace Wire

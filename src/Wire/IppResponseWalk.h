@@ -8,7 +8,8 @@
 //                              (the text stays as it is inside a member whose name holds "certificate")
 //   resolution, rangeOfInteger the raw bytes
 //   begCollection              at depth 1: "IPP_Set_Start", "COL" and the collection number
-//   memberAttrName             the member's name
+//   memberAttrName             the member's name, stored with the member's first stored value (a
+//                              member whose values are all skipped is left out)
 //   endCollection              closing depth 1: "IPP_Set_End"
 // Collection numbers count every begCollection, nested ones too, and start again at 1 with each
 // attribute: the values of one attribute that each hold a nested collection read COL1, COL3, ...
@@ -17,6 +18,7 @@
 #include "src/Wire/IppReader.h"
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Wire {
 
@@ -59,9 +61,15 @@ private:
     void OnOctets(std::string_view key, std::string_view bytes);
     void OnBegin(const IppReader& reader);
     void OnEnd(const IppReader& reader, const IppValue& value);
+    void NameMember();
 
     IppResponseSink& sink_;
+    // The member name of each open depth: member_ for the innermost, outerMembers_ for those around.
     std::string member_;
+    std::vector<std::string> outerMembers_;
+    // A member name not yet stored, and the attribute it came under.
+    bool memberNamed_ = true;
+    std::string memberKey_;
     std::string lastCollectionName_;
     bool anyCollection_ = false;
     unsigned long collectionNumber_ = 0;

@@ -2,7 +2,9 @@
 // maps with their values. The device is a USB port name, which the reachability probe never knocks
 // on, so its IPP exchanges go to the fake alone.
 #include "CollectionFixture.h"
+#include "SampleMap.h"
 #include "support/ChildRun.h"
+#include "tests/fixtures/LanguageReply.h"
 #include "tests/ipp_decode/IppBytes.h"
 
 using namespace CollectionTest;
@@ -94,6 +96,22 @@ TEST_F(IppMap, ARegistryCacheKeysTheDeviceByItsPrinterUuid)
     EXPECT_EQ(root.Subkeys(), std::vector<std::wstring>{L"0a1b-2c3d"});
     EXPECT_EQ(root.Subkeys(L"0a1b-2c3d"), std::vector<std::wstring>{L"IPP"});
     EXPECT_EQ(root.Value(L"0a1b-2c3d\\IPP", L"P:Model"), L"I-Model");
+}
+
+// The sample map of examples/maps (as kaltinfo builds it in) over a printer that sends its texts
+// and names with a language: the model and the name are read as their texts, and the map is the IPP
+// one.
+TEST_F(IppMap, TheSampleMapReadsAModelThatThePrinterSendsWithALanguage)
+{
+    const std::string map = KaltInfo::kSampleMap;
+    device.Serve(631, L"/ipp/print", HttpAnswer::Ok(LanguageReply::Reply()));
+    Held<Kaltrix::DataCollection> collection;
+    ASSERT_EQ(dll_.fromXml(device.Address(), LanguageReply::Wide(map).c_str(), collection.Put(), nullptr),
+              S_OK);
+    EXPECT_EQ(ReadValue(collection.Get(), L"Printer:Protocol").text, L"IPP");
+    EXPECT_EQ(ReadValue(collection.Get(), L"Printer:Model").text, LanguageReply::Wide(LanguageReply::kModel));
+    EXPECT_EQ(ReadValue(collection.Get(), L"Printer:Name").text, L"example-inkjet")
+        << "the printer has no printer-info, so its printer-name";
 }
 
 // An IPP map with its resource, items of each kind, and what the device answers for them.

@@ -38,6 +38,23 @@ const Bytes kMedia = IppBytes::Value(IppBytes::kKeyword, "media-type-supported",
                      IppBytes::More(IppBytes::kKeyword, "photographic");
 const Bytes kDeviceId = Text("printer-device-id", "MFG:Example;CMD:PCL,PDF;MDL:X1;");
 
+// job-presets-supported (PWG 5100.13) whose member finishings-col has two collections as values.
+const Bytes kPresets = [] {
+    using namespace IppBytes;
+    return Begin("job-presets-supported") + Member("preset-name") + Value(kName, "", "booklet") +
+           Member("finishings-col") + Begin() + Member("finishing-template") + Value(kKeyword, "", "fold") +
+           EndCol() + Begin() + Member("finishing-template") + Value(kKeyword, "", "staple") +
+           Member("stitching") + Begin() + Member("stitching-reference-edge") + Value(kKeyword, "", "left") +
+           EndCol() + EndCol() + EndCol();
+}();
+
+// printer-contact-col (PWG 5100.13) whose contact-uri has no value.
+const Bytes kContact = [] {
+    using namespace IppBytes;
+    return Begin("printer-contact-col") + Member("contact-uri") + Value(kNoValue, "", "") +
+           Member("contact-name") + WithLanguage(kNameWithLanguage, "", "en", "Desk") + EndCol();
+}();
+
 struct TextCase
 {
     const char* name;
@@ -79,6 +96,23 @@ TEST_F(Attributes, EachQuestionGivesItsTextOnlyForATextValue)
         {"attribute as a resolution", Resolution("printer-resolution-default"),
          Attribute(L"printer-resolution-default"), E_FAIL, nullptr},
         {"absent attribute", "", Attribute(L"printer-info"), E_FAIL, nullptr},
+        {"text with a language",
+         IppBytes::WithLanguage(IppBytes::kTextWithLanguage, "printer-info", "de", "Flur"),
+         Attribute(L"printer-info"), S_OK, L"Flur"},
+        {"names with a language, joined",
+         IppBytes::WithLanguage(IppBytes::kNameWithLanguage, "marker-names", "en", "Cyan") +
+             IppBytes::WithLanguage(IppBytes::kNameWithLanguage, "", "en", "Black"),
+         Attribute(L"marker-names"), S_OK, L"Cyan,Black"},
+        {"device ID with a language",
+         IppBytes::WithLanguage(IppBytes::kTextWithLanguage, "printer-device-id", "en",
+                                "MFG:Example;CMD:PCL;"),
+         kCommandSet, S_OK, L"PCL"},
+        {"a member with a language", kContact, Attribute(L"printer-contact-col.contact-name"), S_OK, L"Desk"},
+        {"a member without a value", kContact, Attribute(L"printer-contact-col.contact-uri"), E_FAIL,
+         nullptr},
+        {"the second collection of a member", kPresets,
+         Attribute(L"job-presets-supported[0].finishings-col.stitching.stitching-reference-edge"), S_OK,
+         L"left"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -91,6 +91,40 @@ TEST_F(Paths, AVeryLongPathIsAnsweredWithoutHarm)
     EXPECT_EQ(Query(std::string(300000, 'a') + "=" + std::string(300000, 'b') + "." + "x"), L"<false>");
 }
 
+// job-presets-supported (PWG 5100.13) whose member finishings-col has two collections as values,
+// and a member after them: each value keeps the member's name, whatever it holds.
+TEST(MemberCollections, EveryValueOfAMemberIsReachedByTheMembersPath)
+{
+    const Bytes finishings = Member("finishings-col") + Begin() + Member("finishing-template") +
+                             Value(kKeyword, "", "fold") + EndCol() + Begin() + Member("finishing-template") +
+                             Value(kKeyword, "", "staple") + Member("stitching") + Begin() +
+                             Member("stitching-reference-edge") + Value(kKeyword, "", "left") + EndCol() +
+                             EndCol();
+    const Bytes values = Begin("job-presets-supported") + Member("preset-name") +
+                         Value(kName, "", "booklet") + finishings + Member("copies") + Int(kInteger, "", 2) +
+                         EndCol();
+    Kaltrix::IPPOperations ops{nullptr};
+    ASSERT_EQ(Decode(ops, Reply(values)), S_OK);
+    const struct
+    {
+        std::string path;
+        const wchar_t* answer;
+    } cases[] = {
+        {"job-presets-supported.finishings-col.finishing-template", L"fold"},
+        {"job-presets-supported.finishings-col.stitching.stitching-reference-edge", L"left"},
+        {"job-presets-supported[preset-name=booklet].finishings-col.stitching.stitching-reference-edge",
+         L"left"},
+        {"job-presets-supported.copies", L"2"},
+        {"job-presets-supported.job-presets-supported.stitching.stitching-reference-edge", L"<false>"},
+        {"job-presets-supported.finishings-col.media-type", L"<false>"},
+    };
+    for (const auto& c : cases) {
+        Win32::Variant value;
+        const bool found = ops.collectionBuilder->GetValueByPath(c.path, value.Get());
+        EXPECT_EQ(found ? Text(*value.Get()) : L"<false>", c.answer) << c.path;
+    }
+}
+
 // The dump folder lives on the prefix's system drive; each test leaves it as it found it.
 class Dump : public testing::Test
 {

@@ -29,7 +29,7 @@ TEST_F(Decoding, HeaderAloneSucceedsWithOnlyTheStatusStored)
     EXPECT_EQ(ops.responseVersion[0], 2);
 }
 
-TEST_F(Decoding, RefusesBodiesThatAreNoIPP2ReplyAndStoresNothing)
+TEST_F(Decoding, RefusesBodiesThatAreNoIPP1OrIPP2ReplyAndStoresNothing)
 {
     const struct
     {
@@ -38,7 +38,8 @@ TEST_F(Decoding, RefusesBodiesThatAreNoIPP2ReplyAndStoresNothing)
     } cases[] = {
         {"empty", ""},
         {"seven bytes", Header(0).substr(0, 7)},
-        {"IPP/1.1", Reply(Value(kKeyword, "sides", "one-sided")).replace(0, 2, "\x01\x01")},
+        {"IPP/0.9", Reply(Value(kKeyword, "sides", "one-sided")).replace(0, 2, "\x00\x09")},
+        {"IPP/3.0", Reply(Value(kKeyword, "sides", "one-sided")).replace(0, 2, "\x03\x00")},
         {"HTML page", "<!DOCTYPE html><html><body><h1>404 Not Found</h1></body></html>"},
     };
     for (const auto& c : cases) {
@@ -48,6 +49,33 @@ TEST_F(Decoding, RefusesBodiesThatAreNoIPP2ReplyAndStoresNothing)
     }
     EXPECT_EQ(ops.ParseIPPContent(nullptr, 10, nullptr), E_FAIL);
     EXPECT_TRUE(ops.responseValues.Empty());
+}
+
+// IPP/1.1 and IPP/2.x share one encoding (RFC 8010); some printers label their reply 1.1.
+TEST_F(Decoding, RepliesOfMajorVersionOneOrTwoAreReadAlike)
+{
+    const Bytes values = Value(kKeyword, "sides", "one-sided") + MediaColDefault();
+    ASSERT_EQ(Decode(ops, Reply(values)), S_OK);
+    Kaltrix::IPPAttributeMap asTwo;
+    ASSERT_EQ(ops.GetAllAttributes(&asTwo), S_OK);
+    for (const char* version : {"\x01\x00", "\x01\x01", "\x02\x01", "\x02\x02"}) {
+        Kaltrix::IPPOperations other(nullptr);
+        Win32::Variant answer;
+        other.SetAttributeName("sides");
+        ASSERT_EQ(Decode(other, Reply(values).replace(0, 2, version), answer.Get()), S_OK) << int(version[1]);
+        EXPECT_EQ(other.responseVersion[0], version[0]);
+        EXPECT_EQ(other.responseVersion[1], version[1]);
+        EXPECT_EQ(Text(*answer.Get()), L"one-sided");
+        Kaltrix::IPPAttributeMap read;
+        ASSERT_EQ(other.GetAllAttributes(&read), S_OK);
+        ASSERT_EQ(read.size(), asTwo.size());
+        for (auto a = read.begin(), b = asTwo.begin(); a != read.end(); ++a, ++b) {
+            EXPECT_EQ(a->first, b->first);
+            EXPECT_EQ(Text(*a->second.Get()), Text(*b->second.Get())) << a->first;
+        }
+        ASSERT_TRUE(other.collectionBuilder);
+        EXPECT_EQ(other.collectionBuilder->Roots().size(), 1u);
+    }
 }
 
 TEST_F(Decoding, JobOperationsAcceptOnlySuccessAndNotFound)
@@ -90,9 +118,8 @@ TEST_F(Decoding, StoresEachKindOfValueUnderItsAttribute)
         Value(kResolution, "printer-resolution-default", U32(600) + U32(600) + "\x03") +
         Value(kRange, "copies-supported", U32(1) + U32(99)) +
         Value(kDateTime, "printer-current-time", Bytes("\x07\xE5\x01\x02\x03\x04\x05\x00+\x01\x00", 11)) +
-        Value(kTextWithLanguage, "printer-info", U16(2) + "en" + U16(3) + "abc") +
-        Value(0x36, "printer-name", U16(2) + "en" + U16(1) + "p") + Value(kNoValue, "printer-location", "") +
-        Value(0x43, "reserved-43", "xyz") + Value(0x7F, "extension", U32(0x40000000) + "data") +
+        Value(kNoValue, "printer-location", "") + Value(0x43, "reserved-43", "xyz") +
+        Value(0x7F, "extension", U32(0x40000000) + "data") +
         Value(kText, "printer-make-and-model", Bytes("Model\0tail", 10));
     ASSERT_EQ(Decode(ops, Reply(values)), S_OK);
 
@@ -104,11 +131,78 @@ TEST_F(Decoding, StoresEachKindOfValueUnderItsAttribute)
               (Entries_{L"one-sided", L"two-sided-long-edge", L"two-sided-short-edge"}));
     EXPECT_EQ(FirstBytes(ops, "printer-resolution-default"), Bytes("\0\0\x02\x58\0\0\x02\x58\x03", 9));
     EXPECT_EQ(FirstBytes(ops, "copies-supported"), Bytes("\0\0\0\x01\0\0\0\x63", 8));
-    for (const char* skipped : {"printer-current-time", "printer-info", "printer-name", "printer-location",
-                                "reserved-43", "extension"}) {
+    for (const char* skipped : {"printer-current-time", "printer-location", "reserved-43", "extension"}) {
         EXPECT_EQ(ops.responseValues.Count(skipped), 0u) << skipped;
     }
     EXPECT_EQ(Entries(ops, "printer-make-and-model"), Entries_{L"Model"});
+}
+
+// A printer's texts and names, some as members of a collection (printer-contact-col, PWG 5100.13),
+// with a language or without.
+Bytes Texts(bool withLanguage)
+{
+    const auto text = [withLanguage](std::uint8_t without, const std::string& name, const std::string& t) {
+        const std::uint8_t with = without == kText ? kTextWithLanguage : kNameWithLanguage;
+        return withLanguage ? WithLanguage(with, name, "en", t) : Value(without, name, t);
+    };
+    return text(kName, "printer-name", "Office") + text(kText, "printer-location", "") +
+           text(kText, "marker-names", "Cyan") + text(kText, "", "Black") +
+           text(kText, "printer-make-and-model", Bytes("Model\0tail", 10)) +
+           text(kText, "printer-info", "B\xC3\xBCro 2") + Begin("printer-contact-col") +
+           Member("contact-name") + text(kName, "", "Desk") + Member("contact-vcard") +
+           text(kText, "", "BEGIN:VCARD") + More(kText, "END:VCARD") + EndCol();
+}
+
+TEST_F(Decoding, TextsWithALanguageReadAsTheSameTextsWithout)
+{
+    Kaltrix::IPPOperations without(nullptr);
+    ASSERT_EQ(Decode(without, Reply(Texts(false))), S_OK);
+    ASSERT_EQ(Decode(ops, Reply(Texts(true))), S_OK);
+    EXPECT_EQ(Entries(ops, "printer-name"), Entries_{L"Office"});
+    EXPECT_EQ(Entries(ops, "printer-location"), Entries_{L""});
+    EXPECT_EQ(Entries(ops, "marker-names"), (Entries_{L"Cyan", L"Black"}));
+    EXPECT_EQ(Entries(ops, "printer-make-and-model"), Entries_{L"Model"});
+    EXPECT_EQ(Entries(ops, "printer-info"), Entries_{L"B\u00FCro 2"});
+    EXPECT_EQ(Entries(ops, "printer-contact-col"),
+              (Entries_{L"IPP_Set_Start", L"COL1", L"contact-name", L"Desk", L"contact-vcard", L"BEGIN:VCARD",
+                        L"END:VCARD", L"IPP_Set_End"}));
+    for (const char* name : {"printer-name", "printer-location", "marker-names", "printer-make-and-model",
+                             "printer-info", "printer-contact-col"}) {
+        EXPECT_EQ(Entries(ops, name), Entries(without, name)) << name;
+    }
+    Win32::Variant member;
+    ASSERT_TRUE(ops.collectionBuilder->GetValueByPath("printer-contact-col.contact-name", member.Get()));
+    EXPECT_EQ(Text(*member.Get()), L"Desk");
+}
+
+// RFC 8010 section 3.9: value-length = 4 + the language's length + the text's length.
+TEST_F(Decoding, AValueWithALanguageWhoseInnerLengthsDoNotFitIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        Bytes value;
+        HRESULT result;
+    } cases[] = {
+        {"both empty", U16(0) + U16(0), S_OK},
+        {"no language", U16(0) + U16(1) + "x", S_OK},
+        {"three bytes", U16(0) + "\x00", E_FAIL},
+        {"no room for the text's length", U16(2) + "en", E_FAIL},
+        {"language longer than the value", U16(200) + "en" + U16(1) + "x", E_FAIL},
+        {"text longer than the value", U16(2) + "en" + U16(50) + "x", E_FAIL},
+        {"bytes after the text", U16(2) + "en" + U16(1) + "xy", E_FAIL},
+        {"the lengths of a value without language", Bytes(1024, 'a'), E_FAIL},
+    };
+    for (const std::uint8_t tag : {kTextWithLanguage, kNameWithLanguage}) {
+        for (const auto& c : cases) {
+            const Bytes values = Value(tag, "printer-name", c.value) + Value(kKeyword, "sides", "one-sided");
+            EXPECT_EQ(Decode(ops, Reply(values)), c.result) << c.what << " " << int(tag);
+            if (c.result == E_FAIL) {
+                EXPECT_EQ(ops.responseValues.Count("sides"), 0u)
+                    << "read on past a refused value: " << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(Decoding, FixedSizeValuesIgnoreTheirValueLength)
@@ -181,9 +275,10 @@ TEST_F(Decoding, ValuesAndNamesMustFitTheValueBuffer)
         {"name of 1024", Value(kText, Bytes(1024, 'n'), "x"), E_FAIL},
         {"skipped of 1024", Value(0x43, "x", Bytes(1024, 'a')), S_OK},
         {"skipped of 1025", Value(0x43, "x", Bytes(1025, 'a')), E_FAIL},
-        {"language text of 1024", Value(kTextWithLanguage, "x", Bytes(1024, 'a')), S_OK},
-        {"language text of 1025", Value(kTextWithLanguage, "x", Bytes(1025, 'a')), E_FAIL},
-        {"language text of 3", Value(kTextWithLanguage, "x", "abc"), E_FAIL},
+        {"text of 1023 with a language", WithLanguage(kTextWithLanguage, "x", "en", Bytes(1023, 'a')), S_OK},
+        {"text of 1024 with a language", WithLanguage(kTextWithLanguage, "x", "en", Bytes(1024, 'a')),
+         E_FAIL},
+        {"language of 1024", WithLanguage(kNameWithLanguage, "x", Bytes(1024, 'e'), "a"), E_FAIL},
         {"collection with a value", Value(kBegCollection, "c", "x") + EndCol(), E_FAIL},
         {"end with a value", Begin("c") + Value(kEndCollection, "", "x"), E_FAIL},
     };

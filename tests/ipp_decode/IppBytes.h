@@ -21,6 +21,7 @@ enum Tag : std::uint8_t
     kEnd = 0x03,
     kPrinter = 0x04,
     kUnsupportedValue = 0x10,
+    kUnknown = 0x12,
     kNoValue = 0x13,
     kInteger = 0x21,
     kBoolean = 0x22,
@@ -31,6 +32,7 @@ enum Tag : std::uint8_t
     kRange = 0x33,
     kBegCollection = 0x34,
     kTextWithLanguage = 0x35,
+    kNameWithLanguage = 0x36,
     kEndCollection = 0x37,
     kText = 0x41,
     kName = 0x42,
@@ -67,6 +69,13 @@ inline Bytes Value(std::uint8_t tag, const std::string& name, const Bytes& value
 inline Bytes More(std::uint8_t tag, const Bytes& value)
 {
     return Value(tag, "", value);
+}
+
+// textWithLanguage or nameWithLanguage (3.9): the language and the text, each after its 2-byte length.
+inline Bytes WithLanguage(std::uint8_t tag, const std::string& name, const std::string& language,
+                          const std::string& text)
+{
+    return Value(tag, name, U16(language.size()) + language + U16(text.size()) + text);
 }
 
 inline Bytes Int(std::uint8_t tag, const std::string& name, std::int32_t v)

@@ -1,5 +1,6 @@
 // Looking attributes up in the value map: joined texts, byte arrays, and members by dotted names.
 #include "IppBytes.h"
+#include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/Win32/Bstr.h"
 #include "src/Win32/Variant.h"
 #include <gtest/gtest.h>
@@ -114,6 +115,52 @@ TEST_F(Lookup, ByteArraysAreCopiedSoASecondLookupFindsThemToo)
     }
     EXPECT_EQ(Entries(ops, "printer-resolution-supported"),
               (std::vector<std::wstring>{L"<bytes 9>", L"<bytes 9>"}));
+}
+
+// A member whose value the map does not keep (out-of-band, dateTime) is not there to be asked for:
+// each reply answers every question as the same reply without that member does.
+TEST(SkippedMembers, AMemberWithASkippedValueAnswersAsAnAbsentMemberDoes)
+{
+    const Bytes noValue = Value(kNoValue, "", "");
+    const Bytes dateTime = Value(kDateTime, "", Bytes("\x07\xE5\x01\x02\x03\x04\x05\x00+\x01\x00", 11));
+    const Bytes unknown = Value(kUnknown, "", "");
+    const Bytes rest = Member("contact-name") + Value(kName, "", "Desk");
+    const struct
+    {
+        const char* what;
+        Bytes with;
+        Bytes without;
+    } cases[] = {
+        {"no-value before a member", Member("contact-uri") + noValue + rest, rest},
+        {"dateTime before a member", Member("contact-uri") + dateTime + rest, rest},
+        {"unknown as the last member", rest + Member("contact-uri") + unknown, rest},
+        {"two skipped values", Member("contact-uri") + noValue + More(kUnknown, "") + rest, rest},
+    };
+    const wchar_t* names[] = {L"printer-contact-col", L"printer-contact-col.contact-uri",
+                              L"printer-contact-col.contact-name"};
+    for (const auto& c : cases) {
+        Kaltrix::IPPOperations with(nullptr), without(nullptr);
+        ASSERT_EQ(Decode(with, Reply(Begin("printer-contact-col") + c.with + EndCol())), S_OK) << c.what;
+        ASSERT_EQ(Decode(without, Reply(Begin("printer-contact-col") + c.without + EndCol())), S_OK)
+            << c.what;
+        EXPECT_EQ(Entries(with, "printer-contact-col"), Entries(without, "printer-contact-col")) << c.what;
+        for (const wchar_t* name : names) {
+            Win32::Bstr asked(name);
+            Win32::Variant a, b;
+            const bool foundWith = with.GetValueFromIPPMap(asked.Get(), a.Get());
+            EXPECT_EQ(foundWith, without.GetValueFromIPPMap(asked.Get(), b.Get())) << c.what;
+            if (foundWith) {
+                EXPECT_EQ(Text(*a.Get()), Text(*b.Get())) << c.what;
+            }
+        }
+        Win32::Variant a;
+        EXPECT_FALSE(with.collectionBuilder->GetValueByPath("printer-contact-col.contact-uri", a.Get()));
+        // The end tag's answer for a member path refuses the reply, as it does for an absent member.
+        Kaltrix::IPPOperations asking(nullptr);
+        asking.SetAttributeName("printer-contact-col.contact-uri");
+        EXPECT_EQ(Decode(asking, Reply(Begin("printer-contact-col") + c.with + EndCol()), a.Get()), E_FAIL)
+            << c.what;
+    }
 }
 
 TEST_F(Lookup, ANullNameOrValueAnswersTrueWithNothing)

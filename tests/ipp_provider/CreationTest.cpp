@@ -2,6 +2,7 @@
 // of the URI functions and the errors of each.
 #include "tests/ipp_provider/ProviderFixture.h"
 #include <cstring>
+#include <functional>
 
 #pragma push_macro("SetPort")
 #undef SetPort
@@ -156,45 +157,91 @@ TEST_F(Creation, AProviderHoldsOneReferenceAndGivesBackItsAddress)
     EXPECT_EQ(device.LiveRequests(), 0);
 }
 
-// The exchange's own last error survives the release of what creation made.
+// The documented last error of a reply that cannot be read.
+constexpr DWORD kUnreadableReply = 0x2000000A;
+
+// The exchange's own last error survives the release of what creation made; a reply that cannot be
+// read, and an exchange that failed without an error of the host's, give reasons of their own.
 TEST_F(Creation, AFailedExchangeGivesNullWithItsErrorAndLeavesNothingBehind)
 {
     struct Case
     {
+        const char* what;
         FakeHost::HttpAnswer answer;
         DWORD lastError;
     };
-    FakeHost::HttpAnswer version1 = FakeHost::HttpAnswer::Ok(PrinterReply({}));
-    version1.body[0] = 0x01;
+    FakeHost::HttpAnswer version3 = FakeHost::HttpAnswer::Ok(PrinterReply({}));
+    version3.body[0] = 0x03;
+    FakeHost::HttpAnswer noResponse = FakeHost::HttpAnswer::Ok(PrinterReply({}));
+    noResponse.noResponse = true;
     const Case cases[] = {
-        {FakeHost::HttpAnswer::Status(503), 503},
-        {FakeHost::HttpAnswer::Status(404), 404},
-        {FakeHost::HttpAnswer::TransportFailure(12029), 12029},
-        {version1, 0x0BADF00D}, // an undecodable reply sets no error of its own
+        {"HTTP 503", FakeHost::HttpAnswer::Status(503), 503},
+        {"HTTP 404", FakeHost::HttpAnswer::Status(404), 404},
+        {"transport error", FakeHost::HttpAnswer::TransportFailure(12029), 12029},
+        {"transport failure without error", FakeHost::HttpAnswer::TransportFailure(0), ERROR_GEN_FAILURE},
+        {"no response object", noResponse, ERROR_GEN_FAILURE},
+        {"IPP/3.0", version3, kUnreadableReply},
+        {"a web page", FakeHost::HttpAnswer::Ok("<html><body>Printer</body></html>"), kUnreadableReply},
+        {"a cut reply", FakeHost::HttpAnswer::Ok(PrinterReply({"ipp://p/ipp/print"}).substr(0, 20)),
+         kUnreadableReply},
+        {"a language that lies about its length",
+         FakeHost::HttpAnswer::Ok(
+             IppBytes::Reply(IppBytes::Value(IppBytes::kNameWithLanguage, "printer-name",
+                                             IppBytes::U16(9) + "en" + IppBytes::U16(6) + "Office"))),
+         kUnreadableReply},
     };
     const long references = device.AddressReferences();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lastError);
+        SCOPED_TRACE(c.what);
         const FakeHost::HttpAnswer answer = c.answer;
         device.SetHandler([answer](const FakeHost::HttpExchange&) { return answer; });
-        SetLastError(0x0BADF00D);
+        SetLastError(0);
         EXPECT_EQ(Kaltrix::CreateIPPProvider(device.Address(), "/ipp/print"), nullptr);
         EXPECT_EQ(GetLastError(), c.lastError);
+        SetLastError(0x0BADF00D);
+        EXPECT_EQ(Kaltrix::CreateIPPPrintProvider(device.Address(), L"ipp://10.0.0.5/ipp/print"), nullptr);
+        EXPECT_EQ(GetLastError(), c.lastError == 404 ? IPPProviderImpl::kPrinterUriNotFound : c.lastError);
         EXPECT_EQ(device.LiveRequests(), 0);
         EXPECT_EQ(device.AddressReferences(), references);
     }
+    device.SetCreateRequestResult(E_FAIL, false);
+    SetLastError(0);
+    EXPECT_EQ(Kaltrix::CreateIPPProvider(device.Address(), "/ipp/print"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_GEN_FAILURE));
+}
+
+// A printer that labels its reply 1.1, as some label printers do, is read as one that says 2.0.
+TEST_F(Creation, AReplyLabelledIpp11GivesAProviderThatReadsIt)
+{
+    IppBytes::Bytes reply =
+        PrinterReply({"ipp://10.0.0.5/ipp/print"}, IppBytes::Value(IppBytes::kText, "printer-info", "Hall"));
+    reply.replace(0, 2, "\x01\x01");
+    Answer(reply);
+    Held provider(Kaltrix::CreateIPPProvider(device.Address(), "/ipp/print"));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(Impl(provider.Get())->PrinterUri(), L"ipp://10.0.0.5/ipp/print");
+    Win32::Variant value;
+    ASSERT_EQ(provider->GetValue("printer-info", value.Get(), 1), S_OK);
+    EXPECT_EQ(IppBytes::Text(*value.Get()), L"Hall");
+    EXPECT_EQ(OnlyExchange().body.substr(0, 2), std::string("\x02\x00", 2)) << "requests stay 2.0";
 }
 
 TEST_F(Creation, NullOrEmptyArgumentsGiveNullWithoutAnExchange)
 {
     Answer(PrinterReply({}));
-    SetLastError(0x0BADF00D);
-    EXPECT_EQ(Kaltrix::CreateIPPProvider(nullptr, "/ipp/print"), nullptr);
-    EXPECT_EQ(Kaltrix::CreateIPPProvider(device.Address(), nullptr), nullptr);
-    EXPECT_EQ(Kaltrix::CreateIPPProvider2(device.Address(), "/ipp/print", nullptr, "all"), nullptr);
-    EXPECT_EQ(Kaltrix::CreateIPPProvider2(device.Address(), "/ipp/print", "en", ""), nullptr);
-    EXPECT_EQ(Kaltrix::CreateIPPProvider(device.Address(), ""), nullptr);
-    EXPECT_EQ(GetLastError(), 0x0BADF00Du);
+    const std::function<Kaltrix::IPPProvider*()> calls[] = {
+        [] { return Kaltrix::CreateIPPProvider(nullptr, "/ipp/print"); },
+        [this] { return Kaltrix::CreateIPPProvider(device.Address(), nullptr); },
+        [this] { return Kaltrix::CreateIPPProvider2(device.Address(), "/ipp/print", nullptr, "all"); },
+        [this] { return Kaltrix::CreateIPPProvider2(device.Address(), "/ipp/print", "en", ""); },
+        [this] { return Kaltrix::CreateIPPProvider2(device.Address(), "/ipp/print", "", "all"); },
+        [this] { return Kaltrix::CreateIPPProvider(device.Address(), ""); },
+    };
+    for (const auto& call : calls) {
+        SetLastError(0);
+        EXPECT_EQ(call(), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    }
     for (auto create : {&Kaltrix::CreateIPPPrintProvider, &Kaltrix::CreateIPPFaxProvider}) {
         SetLastError(0);
         EXPECT_EQ(create(nullptr, L"ipp://10.0.0.5/ipp/print"), nullptr);
@@ -348,7 +395,7 @@ TEST_F(Creation, APrinterThatDoesNotKnowThePathIsNotFoundAndOtherStatusesStay)
             [status](const FakeHost::HttpExchange&) { return FakeHost::HttpAnswer::Status(status); });
         SetLastError(0);
         EXPECT_EQ(Kaltrix::CreateIPPPrintProvider(device.Address(), L"ipp://10.0.0.5/ipp/print"), nullptr);
-        EXPECT_EQ(GetLastError(), c.lastError);
+        EXPECT_EQ(GetLastError(), c.lastError == 404 ? IPPProviderImpl::kPrinterUriNotFound : c.lastError);
         EXPECT_EQ(device.LiveRequests(), 0);
     }
 }

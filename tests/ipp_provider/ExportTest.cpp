@@ -19,10 +19,12 @@ TEST(Exports, EachCreationFunctionIsExportedByItsPlainName)
     auto* fromResource = reinterpret_cast<FromResource>(find("CreateIPPProvider"));
     auto* fromResource2 = reinterpret_cast<FromResource2>(find("CreateIPPProvider2"));
     ASSERT_TRUE(fromResource && fromResource2);
-    SetLastError(0x0BADF00D);
+    SetLastError(0);
     EXPECT_EQ(fromResource(device.Address(), nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    SetLastError(0);
     EXPECT_EQ(fromResource2(device.Address(), nullptr, "en", "all"), nullptr);
-    EXPECT_EQ(GetLastError(), 0x0BADF00Du);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     for (const char* name : {"CreateIPPPrintProvider", "CreateIPPFaxProvider"}) {
         auto* create = reinterpret_cast<FromUri>(find(name));
         ASSERT_TRUE(create) << name;
