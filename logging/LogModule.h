@@ -85,6 +85,8 @@ private:
     std::wstring exeFileName_;
     std::wstring buildStamp_;
     std::uint32_t pollIntervalMs_ = 30000;
+    // This module's own: another module's poll does not read this module's keys.
+    std::uint32_t lastPollTick_ = 0;
     std::wstring processIdText_;
     std::unique_ptr<LogSettings> current_;
     std::int64_t previousLineTime_ = 0;
