@@ -5,10 +5,13 @@
 #include "logging/LogFunction.h"
 #include "logging/LogHelpers.h"
 #include "logging/LogModule.h"
+#include "logging/LogThreadState.h"
 #include "logging/LogType.h"
 #include "logging/RegValuesBlock.h"
 #include "logging/StructuredExceptionGuard.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/Win32Exception.h"
+
+#include <algorithm>
 
 // winuser.h names GetClassName as a macro; the member keeps its own name here.
 #undef GetClassName
@@ -96,7 +99,8 @@ void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, 
             text != nullptr ? std::wstring(text, GuardedTextLength(text)) : std::wstring();
         PrepareLogFile(applied);
         if (scope == nullptr) {
-            EmitLine(settings, type & settings.categories, 0, piece);
+            const LogThreadState* state = FindThreadState();
+            EmitLine(settings, type & settings.categories, 0, piece, state ? state->depth : 0);
             return;
         }
         scope->pendingText_ += piece;
@@ -131,26 +135,20 @@ void CLogModule::InternalLogFormattedString(CLogFunction* scope, Applied& applie
     }
 }
 
+// An entry or exit line stands at the level of the scope's caller, the scope's other lines one
+// level deeper; the level is the thread's own, whatever lines of the scopes around were written.
 void CLogModule::CompleteRecord(CLogFunction& scope, const LogSettings& settings, std::uint32_t type)
 {
-    const bool indent = (settings.options & LogOption::Indent) != 0;
-    if (type & LogType::Exit) {
-        if (settings.options & LogOption::Duration) {
-            std::wstring duration = FormatText(L" (Dur: %I64d us) ", ScopeMicroseconds(scope));
-            scope.pendingText_ += duration.substr(0, 50);
-        }
-        if (indent) {
-            ChangeIndent(settings, -2);
-        }
+    if ((type & LogType::Exit) && (settings.options & LogOption::Duration)) {
+        std::wstring duration = FormatText(L" (Dur: %I64d us) ", ScopeMicroseconds(scope));
+        scope.pendingText_ += duration.substr(0, 50);
     }
-    EmitLine(settings, type & settings.categories, scope.line_, scope.pendingText_);
+    const std::uint32_t levels = (type & (LogType::Entry | LogType::Exit)) ? scope.level_ : scope.level_ + 1;
+    EmitLine(settings, type & settings.categories, scope.line_, scope.pendingText_, levels);
     scope.pendingText_.clear();
     if (type & LogType::Entry) {
         NotifyMonitor(CExtMonitorSettings::ClassChange, scope.GetClassName());
         NotifyMonitor(CExtMonitorSettings::Entered, scope.GetShortName());
-        if (indent) {
-            ChangeIndent(settings, 2);
-        }
     }
     if (type & LogType::Exit) {
         NotifyMonitor(CExtMonitorSettings::Exited, scope.GetShortName());
@@ -171,37 +169,12 @@ void CLogModule::NotifyMonitor(int mode, const std::wstring& text)
     call.Send();
 }
 
-void CLogModule::ChangeIndent(const LogSettings& settings, int delta)
-{
-    BlockLock lock(settingsBlock_);
-    auto* block = lock.Get<RegValuesBlock>();
-    if (block == nullptr) {
-        return;
-    }
-    std::wstring& indentation = settings.logFile ? settings.logFile->indentation : block->indentation;
-    if (delta > 0) {
-        indentation.append(static_cast<std::size_t>(delta), L' ');
-    } else {
-        indentation.resize(indentation.size() > std::size_t(-delta) ? indentation.size() - std::size_t(-delta)
-                                                                    : 0);
-    }
-}
-
-std::wstring CLogModule::GetIndent(const LogSettings& settings)
-{
-    BlockLock lock(settingsBlock_);
-    auto* block = lock.Get<RegValuesBlock>();
-    if (block == nullptr) {
-        return std::wstring();
-    }
-    return settings.logFile ? settings.logFile->indentation : block->indentation;
-}
-
 void CLogModule::EmitLine(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line,
-                          const std::wstring& text)
+                          const std::wstring& text, std::uint32_t levels)
 {
     const std::wstring prefix = BuildPrefix(settings, typeBits, line);
-    const std::wstring indent = GetIndent(settings);
+    const std::wstring indent(
+        (settings.options & LogOption::Indent) ? 2 * std::min(levels, kMaxIndentLevels) : 0, L' ');
     if ((typeBits & LogType::DebugOutput) || (settings.options & LogOption::DebuggerCopy)) {
         OutputDebugStringW((prefix + indent + text + L"\r\n").c_str());
     }

@@ -39,7 +39,6 @@ public:
     std::uint32_t PassMask(const LogSettings& own) const;
 
     std::wstring exeFileName;
-    std::wstring indentation; // used while a module writes to no file
 
 private:
     std::map<std::wstring, std::unique_ptr<LogSettings>> sourceFiles_;

@@ -6,7 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <regex>
+#include <thread>
 
 using namespace LogTest;
 using TarnLogging::CLogFunction;
@@ -103,6 +105,46 @@ TEST_F(LogPrefix, NestedLinesIndentByTwoBlanksPerScope)
     }
     EXPECT_THAT(rest, ElementsAre(L"(->) C::F", L"(I0)   one in", L"(->)   C::G", L"(I0)     two in",
                                   L"(<-)   C::G", L"(<-) C::F"));
+}
+
+// The indentation is the scope depth of the writing thread, whichever lines are switched on: entry
+// lines without exit lines, or lines of another thread in the same file, do not move it.
+TEST_F(LogPrefix, IndentationFollowsTheThreadsScopeDepthWhateverLinesAreWritten)
+{
+    Configure(LogType::Entry | LogType::Info, kIndent);
+    for (int call = 0; call < 3; ++call) {
+        auto scope = Scope(L"Ns::C::F");
+        LogFormat(scope, LogType::Info, 2, L"in F");
+    }
+    {
+        auto outer = Scope(L"Ns::C::Outer");
+        std::thread other([&] {
+            auto scope = Scope(L"Ns::C::OtherThread");
+            LogFormat(scope, LogType::Info, 2, L"other thread");
+        });
+        other.join();
+        LogFormat(outer, LogType::Info, 3, L"in Outer");
+    }
+    EXPECT_THAT(Lines(), ElementsAre(L"(->) C::F", L"(I0)   in F", L"(->) C::F", L"(I0)   in F", L"(->) C::F",
+                                     L"(I0)   in F", L"(->) C::Outer", L"(->) C::OtherThread",
+                                     L"(I0)   other thread", L"(I0)   in Outer"));
+}
+
+// However deep the calls nest, a line carries at most 64 levels of indentation.
+TEST_F(LogPrefix, IndentationIsBounded)
+{
+    Configure(LogType::Entry | LogType::Info, kIndent);
+    std::vector<std::unique_ptr<CLogFunction>> scopes;
+    for (int depth = 0; depth < 100; ++depth) {
+        scopes.push_back(std::make_unique<CLogFunction>(module(), &fresh.source, L"Ns::C::Deep", 1));
+    }
+    LogFormat(*scopes.back(), LogType::Info, 2, L"deepest");
+    scopes.clear();
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[64], L"(->) " + std::wstring(128, L' ') + L"C::Deep");
+    EXPECT_EQ(lines[99], lines[64]);
+    EXPECT_EQ(lines[100], L"(I0) " + std::wstring(128, L' ') + L"deepest");
 }
 
 TEST_F(LogPrefix, TagsFollowTheirFixedOrderForTheBitsLetThrough)
