@@ -76,6 +76,7 @@ private:
                   const std::wstring& text, std::uint32_t levels = 0);
     std::wstring BuildPrefix(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line);
     void PrepareLogFile(Applied& applied);
+    void PrepareRecord(const LogSettings& settings);
     void WriteHeader(const LogSettings& settings);
     void WriteToFile(const LogSettings& settings, const std::wstring& prefix, const std::wstring& indent,
                      const std::wstring& text);

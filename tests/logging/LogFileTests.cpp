@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -219,6 +220,47 @@ TEST_F(LogPrefix, SizeLimitWithRollOverStartsANewUniquelyNamedFile)
         EXPECT_EQ(Lower(lines[5]), Lower(L"(++)    Log File Name: <" + dir.File(name) + L">"));
     }
     EXPECT_EQ(withHeader, static_cast<int>(files.size()));
+}
+
+// Two modules on two threads share one file with a unique name that rolls over. While one of them
+// prepares the file, the other must write neither to the configured name (a stray file) nor to
+// the file that was already full.
+TEST_F(LogPrefix, ModulesOnOtherThreadsWriteOnlyToThePreparedFile)
+{
+    const std::wstring configured = dir.File(L"shared.log");
+    for (int round = 0; round < 20; ++round) {
+        FreshModule first(L"Share");
+        FreshModule second(L"Share");
+        for (const FreshModule* each : {&first, &second}) {
+            const std::wstring key = RegistryValues::ModuleKey(each->name);
+            reg.SetDword(key, L"LogCategories", LogType::Error);
+            reg.SetDword(key, L"LogOptions", kCreateNew | kUniqueName | 1);
+            reg.SetString(key, L"LogFileName", configured);
+        }
+        std::atomic<int> ready{0};
+        const auto write = [&](FreshModule& module) {
+            ++ready;
+            while (ready < 2) {
+            }
+            CLogFunction scope(module.module.get(), &module.source, L"Ns::C::F", 1);
+            for (int i = 0; i < 40; ++i) {
+                LogFormat(scope, LogType::Error, 2, L"line %02d of a length that fills the file soon", i);
+            }
+        };
+        std::thread other([&] { write(second); });
+        write(first);
+        other.join();
+        ASSERT_FALSE(FileExists(configured)) << "a line went to the configured name, round " << round;
+    }
+    const std::wstring limitText = L"*** FILE SIZE LIMIT REACHED, LOGGING DISABLED FOR ";
+    for (const auto& name : dir.Files()) {
+        const std::wstring text = ReadText(dir.File(name));
+        const auto limit = text.find(limitText);
+        if (limit != std::wstring::npos) {
+            EXPECT_EQ(text.find(L"***", limit + limitText.size()) + 3, text.size())
+                << "a line was written past the limit of " << std::string(name.begin(), name.end());
+        }
+    }
 }
 
 TEST_F(LogPrefix, LinesAreQueuedWhileAnotherHolderKeepsTheFile)
