@@ -84,19 +84,31 @@ bool AboveDetailLevel(const LogSettings& settings, std::uint32_t type)
     return (type & LogType::Info) != 0 && settings.infoDetailLevel < (type & LogType::InfoLevelMask);
 }
 
+// The fault guard covers what reads the caller's memory, the text and the format's arguments, and
+// nothing else of the record: a fault elsewhere, in a component that handles its own, stays there.
+std::wstring ReadCallerText(const wchar_t* text)
+{
+    CStructuredExceptionGuard guard;
+    return text != nullptr ? std::wstring(text, GuardedTextLength(text)) : std::wstring();
+}
+
+std::wstring FormatCallerText(const wchar_t* format, va_list args)
+{
+    CStructuredExceptionGuard guard;
+    return FormatTextV(format, args);
+}
+
 } // namespace
 
 void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, std::uint32_t type,
                                          const wchar_t* text, bool endOfRecord)
 {
-    CStructuredExceptionGuard guard;
     try {
         const LogSettings& settings = applied.values;
         if (AboveDetailLevel(settings, type)) {
             return;
         }
-        const std::wstring piece =
-            text != nullptr ? std::wstring(text, GuardedTextLength(text)) : std::wstring();
+        const std::wstring piece = ReadCallerText(text);
         PrepareLogFile(applied);
         if (scope == nullptr) {
             const LogThreadState* state = FindThreadState();
@@ -119,12 +131,11 @@ void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, 
 void CLogModule::InternalLogFormattedString(CLogFunction* scope, Applied& applied, std::uint32_t type,
                                             const wchar_t* format, va_list args)
 {
-    CStructuredExceptionGuard guard;
     try {
         if (AboveDetailLevel(applied.values, type)) {
             return;
         }
-        const std::wstring text = FormatTextV(format, args);
+        const std::wstring text = FormatCallerText(format, args);
         InternalLogSimpleString(scope, applied, type, text.c_str(), true);
     } catch (const TarnUtils::CWin32Exception& fault) {
         ReportFault(L"InternalLogFormattedString", fault);
@@ -155,18 +166,13 @@ void CLogModule::CompleteRecord(CLogFunction& scope, const LogSettings& settings
     }
 }
 
-// The monitor is called outside the block's lock, holding a reference of its own.
+// The monitor's own thread makes the call; the record only hands it over.
 void CLogModule::NotifyMonitor(int mode, const std::wstring& text)
 {
-    CExtMonitorSettings::Call call;
-    {
-        BlockLock monitor(monitorBlock_);
-        if (!monitor) {
-            return;
-        }
-        call = monitor.Get<CExtMonitorSettings>()->Prepare(mode, text.c_str());
+    BlockLock monitor(monitorBlock_);
+    if (monitor) {
+        monitor.Get<CExtMonitorSettings>()->Notify(mode, text.c_str());
     }
-    call.Send();
 }
 
 void CLogModule::EmitLine(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line,

@@ -1,3 +1,10 @@
 # Its tests write the process-wide logging settings in the registry that other test programs share,
 # so no other test program may run beside it.
 set_tests_properties(${area} PROPERTIES RUN_SERIAL TRUE)
+
+# The in-process monitor component that the tests register as a COM class.
+add_library(kalttestmonitor SHARED ${dir}/monitor/TestMonitorServer.cpp)
+target_include_directories(kalttestmonitor PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(kalttestmonitor PRIVATE ole32 oleaut32 uuid)
+set_target_properties(kalttestmonitor PROPERTIES PREFIX "")
+target_link_libraries(test_${area} PRIVATE kalttestmonitor)
