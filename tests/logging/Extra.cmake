@@ -8,3 +8,5 @@ target_include_directories(kalttestmonitor PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(kalttestmonitor PRIVATE ole32 oleaut32 uuid)
 set_target_properties(kalttestmonitor PROPERTIES PREFIX "")
 target_link_libraries(test_${area} PRIVATE kalttestmonitor)
+# COM finds DllGetClassObject and DllCanUnloadNow by their plain names, also at 32 bits.
+target_link_options(kalttestmonitor PRIVATE -Wl,--kill-at)
