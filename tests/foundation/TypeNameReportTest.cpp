@@ -4,6 +4,7 @@
 #include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/DataCollection.h"
+#include "Kaltrix/DeviceX509CertProvider.h"
 #include "Kaltrix/IPPRequestBase.h"
 #include "Kaltrix/IPPResponseBase.h"
 #include "Kaltrix/KDXMProvider.h"
@@ -41,6 +42,8 @@ const wchar_t kZvkxmlMap[] =
     L"<DataMaps><XMLDataMap Protocol=\"ZVKXML\"><DataItem Name=\"Model\" Prefix=\"P\" "
     L"URI=\"/vendral/device/product_information.xml\" XPath=\"//Model\"/>"
     L"</XMLDataMap></DataMaps>";
+const wchar_t kOidMap[] = L"<DataMaps><OIDDataMap><DataItem Name=\"Model\" Prefix=\"P\" "
+                          L"OID=\"1.3.6.1.2.1.25.3.2.1.3.1\"/></OIDDataMap></DataMaps>";
 
 // What the child does. It runs only when the parent test starts it.
 TEST(TypeNameReportChild, DISABLED_MakeEveryKindThroughTheLibrary)
@@ -60,8 +63,10 @@ TEST(TypeNameReportChild, DISABLED_MakeEveryKindThroughTheLibrary)
     auto createCollection =
         library.Find<HRESULT (*)(Kaltrix::Address*, const wchar_t*, Kaltrix::DataCollection**,
                                  Kaltrix::ICacheProvider*)>("CreateDataCollectionFromXML");
+    auto createCert =
+        library.Find<Kaltrix::DeviceX509CertProvider* (*)(Kaltrix::Address*)>("CreateDeviceX509CertProvider");
     ASSERT_TRUE(createKdxm && createWs && createOid && createCache && createRequest && createResponse &&
-                createCollection);
+                createCollection && createCert);
 
     Kaltrix::KDXMProvider* kdxm = createKdxm(device.Address());
     Kaltrix::WSProvider* ws = createWs(device.Address());
@@ -69,11 +74,16 @@ TEST(TypeNameReportChild, DISABLED_MakeEveryKindThroughTheLibrary)
     Kaltrix::ICacheProvider* cache = createCache(L"Software\\KaltTest\\TypeNames");
     Kaltrix::IPPRequestBase* request = createRequest();
     Kaltrix::IPPResponseBase* response = createResponse();
-    ASSERT_TRUE(kdxm && ws && oid && cache && request && response);
+    Kaltrix::DeviceX509CertProvider* cert = createCert(device.Address());
+    ASSERT_TRUE(kdxm && ws && oid && cache && request && response && cert);
     // A ZVKXML provider, a data map and an XML data mapper.
     Kaltrix::DataCollection* collection = nullptr;
     ASSERT_EQ(createCollection(device.Address(), kZvkxmlMap, &collection, nullptr), S_OK);
     ASSERT_NE(collection, nullptr);
+    // An OID data mapper and its map.
+    Kaltrix::DataCollection* oidCollection = nullptr;
+    ASSERT_EQ(createCollection(device.Address(), kOidMap, &oidCollection, nullptr), S_OK);
+    ASSERT_NE(oidCollection, nullptr);
 
     EXPECT_EQ(ws->AddRef(), 2);
     EXPECT_EQ(ws->Dispose(), 1);
@@ -81,6 +91,8 @@ TEST(TypeNameReportChild, DISABLED_MakeEveryKindThroughTheLibrary)
     cache->Dispose();
     request->Dispose();
     response->Dispose();
+    cert->Dispose();
+    oidCollection->Dispose();
     // Left alive for the unload report: the KDXM and WS providers and the collection.
     static_cast<void>(kdxm);
     static_cast<void>(collection);
@@ -108,7 +120,7 @@ TEST(TypeNameReport, EveryCountedClassOfTheLibraryGivesTheFixedTypeText)
     ASSERT_FALSE(lines.empty()) << "the child wrote no log";
 
     const std::size_t changes = CountContaining(lines, L") ref is ");
-    EXPECT_GE(changes, 12u) << "each object's creation and release, and the extra reference";
+    EXPECT_GE(changes, 16u) << "each object's creation and release, and the extra reference";
     EXPECT_EQ(CountContaining(lines, L"(I0) " + std::wstring(kTypeText) + L" ("), changes)
         << "a count change of some class wrote no type text";
 
