@@ -1,7 +1,7 @@
 #include "logging/ExtMonitorSettings.h"
 
+#include "logging/ExtMonitorThread.h"
 #include "logging/LogHelpers.h"
-#include "src/Win32/Bstr.h"
 
 #include <new>
 #include <utility>
@@ -17,46 +17,18 @@ constexpr std::uint32_t kClassChanges = 1;
 constexpr std::uint32_t kEntries = 2;
 constexpr std::uint32_t kExits = 4;
 
-} // namespace
-
-CExtMonitorSettings::Call::Call(const Win32::ComPtr<IExtMonitor>& monitor, int mode, std::wstring given,
-                                std::wstring sent)
-    : monitor_(monitor), mode_(mode), given_(std::move(given)), sent_(std::move(sent))
-{}
-
-HRESULT CExtMonitorSettings::Call::Send()
+std::wstring TextSent(const std::wstring& given)
 {
-    if (!monitor_) {
-        return E_NOTIMPL;
-    }
-    const Win32::Bstr sent(sent_);
-    if (sent.Get() == nullptr) {
-        return E_NOTIMPL;
-    }
-    switch (mode_) {
-    case Initialize: {
-        const Win32::Bstr given(given_);
-        return given.Get() == nullptr ? E_NOTIMPL : monitor_->Initialize(given.Get(), sent.Get());
-    }
-    case Shutdown:
-        return monitor_->Shutdown(sent.Get());
-    case ClassChange:
-        return monitor_->ClassChanged(sent.Get());
-    case Entered:
-        return monitor_->FunctionEntered(sent.Get());
-    case Exited:
-        return monitor_->FunctionExited(sent.Get());
-    default:
-        return E_NOTIMPL;
-    }
+    return given.empty() ? std::wstring(L"<unknown>") : given;
 }
 
-// The monitor is not released here: the block goes away while the library unloads, when calling
-// into another component is no longer safe.
+} // namespace
+
 CExtMonitorSettings::~CExtMonitorSettings()
 {
-    BalanceCom();
-    monitor_.Detach();
+    if (thread_) {
+        thread_->Stop();
+    }
 }
 
 CSharedMemBlockBase* CExtMonitorSettings::Create()
@@ -64,22 +36,17 @@ CSharedMemBlockBase* CExtMonitorSettings::Create()
     return new (std::nothrow) CExtMonitorSettings;
 }
 
-CExtMonitorSettings::Call CExtMonitorSettings::Prepare(int mode, const wchar_t* text)
+HRESULT CExtMonitorSettings::Notify(int mode, const wchar_t* text)
 {
-    if (!monitor_ || text == nullptr) {
-        return Call();
+    if (!active_ || !thread_ || !thread_->MayHaveMonitor() || text == nullptr) {
+        return E_NOTIMPL;
     }
     std::wstring given = text;
-    std::wstring sent = given.empty() ? std::wstring(L"<unknown>") : given;
     bool wanted = false;
     switch (mode) {
-    case Initialize:
-    case Shutdown:
-        wanted = true;
-        break;
     case ClassChange:
         if (given == lastClass_) {
-            return Call();
+            return E_NOTIMPL;
         }
         lastClass_ = given;
         wanted = (flags_ & kClassChanges) != 0;
@@ -93,17 +60,14 @@ CExtMonitorSettings::Call CExtMonitorSettings::Prepare(int mode, const wchar_t* 
     default:
         break;
     }
-    return wanted ? Call(monitor_, mode, std::move(given), std::move(sent)) : Call();
-}
-
-HRESULT CExtMonitorSettings::Notify(int mode, const wchar_t* text)
-{
-    Call call = Prepare(mode, text);
-    const HRESULT result = call.Send();
-    if (mode == Shutdown) {
-        monitor_.Reset();
+    if (!wanted) {
+        return E_NOTIMPL;
     }
-    return result;
+    CExtMonitorThread::Command command;
+    command.mode = mode;
+    command.text = TextSent(given);
+    command.given = std::move(given);
+    return thread_->Post(std::move(command)) ? S_OK : E_NOTIMPL;
 }
 
 void CExtMonitorSettings::ReadFromRegistry(HKEY exeKey, const std::wstring& exeFileName)
@@ -118,32 +82,21 @@ void CExtMonitorSettings::ReadFromRegistry(HKEY exeKey, const std::wstring& exeF
     }
     // Stored even when it does not parse, so that it is not tried again until it changes.
     classIdText_ = classIdText;
-    CLSID classId;
-    if (FAILED(CLSIDFromString(classIdText.c_str(), &classId))) {
+    CExtMonitorThread::Command command;
+    if (FAILED(CLSIDFromString(classIdText.c_str(), &command.classId))) {
         return;
     }
-    if (!comInitialised_) {
-        const HRESULT init = CoInitialize(nullptr);
-        if (SUCCEEDED(init)) { // S_FALSE too takes a count that must be given back
-            comInitialised_ = true;
-            comThread_ = GetCurrentThreadId();
+    if (!thread_) {
+        thread_ = CExtMonitorThread::Create();
+        if (!thread_) {
+            return;
         }
     }
-    Notify(Shutdown, exeFileName.c_str());
-    if (SUCCEEDED(CoCreateInstance(classId, nullptr, CLSCTX_ALL, IID_IExtMonitor,
-                                   reinterpret_cast<void**>(monitor_.Put()))) &&
-        monitor_) {
-        std::wstring parameterText;
-        RegReadString(exeKey, L"ExtMonitorParmFile", parameterText);
-        Notify(Initialize, parameterText.c_str());
-    }
-}
-
-void CExtMonitorSettings::BalanceCom()
-{
-    if (comInitialised_ && comThread_ == GetCurrentThreadId()) {
-        comInitialised_ = false;
-        CoUninitialize();
+    command.mode = CExtMonitorThread::kReplace;
+    command.text = TextSent(exeFileName);
+    RegReadString(exeKey, L"ExtMonitorParmFile", command.parameterText);
+    if (thread_->Post(std::move(command))) {
+        active_ = true;
     }
 }
 

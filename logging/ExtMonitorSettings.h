@@ -4,12 +4,16 @@
 
 #include "logging/ExtMonitor.h"
 #include "logging/SharedMemBlockBase.h"
-#include "src/Win32/ComPtr.h"
+
+#include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace TarnLogging {
+
+class CExtMonitorThread;
 
 class CExtMonitorSettings : public CSharedMemBlockBase
 {
@@ -23,24 +27,8 @@ public:
         Exited = 4,
     };
 
-    // A call prepared under the block lock and made outside it.
-    class Call
-    {
-    public:
-        Call() = default;
-        Call(const Win32::ComPtr<IExtMonitor>& monitor, int mode, std::wstring given, std::wstring sent);
-
-        // The monitor's result, or E_NOTIMPL when nothing is to be sent.
-        HRESULT Send();
-
-    private:
-        Win32::ComPtr<IExtMonitor> monitor_; // a reference of the call's own
-        int mode_ = 0;
-        std::wstring given_;
-        std::wstring sent_;
-    };
-
     CExtMonitorSettings() = default;
+    // Ends the monitor's thread, which releases the monitor without telling it to shut down.
     ~CExtMonitorSettings() override;
 
     static CSharedMemBlockBase* Create();
@@ -48,18 +36,13 @@ public:
     // Reads the monitor values of the exe key; a new class identifier replaces the monitor.
     void ReadFromRegistry(HKEY exeKey, const std::wstring& exeFileName);
 
-    // Under the block lock: what mode 2-4 (or 0-1) sends for this text; empty when nothing is sent.
-    Call Prepare(int mode, const wchar_t* text);
-    // Prepare and Send at once (the registry read does this under the lock).
+    // Under the block lock: hands the notification of mode 2-4 to the monitor's thread. S_OK when
+    // it was handed over, E_NOTIMPL when nothing is sent.
     HRESULT Notify(int mode, const wchar_t* text);
 
-    // Balances this block's own CoInitialize: at most once, and only on the thread that made it.
-    void BalanceCom();
-
 private:
-    Win32::ComPtr<IExtMonitor> monitor_;
-    bool comInitialised_ = false;
-    DWORD comThread_ = 0;
+    std::shared_ptr<CExtMonitorThread> thread_; // made with the first monitor
+    bool active_ = false;                       // a class identifier was handed over
     std::wstring classIdText_;
     std::wstring lastClass_;
     std::uint32_t flags_ = 0;

@@ -12,7 +12,6 @@ struct LogFileRecord
     std::wstring configuredName; // expanded, lower-cased "LogFileName": how polls find the record
     std::wstring path;           // the file actually written once prepared
     std::uint32_t size = 0;      // bytes in the file after the last write
-    std::wstring indentation;    // scope indentation of lines written to this file
 };
 
 } // namespace TarnLogging

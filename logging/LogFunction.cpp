@@ -27,13 +27,16 @@ CLogFunction::CLogFunction(CLogModule* module, const CLogSourceFile* sourceFile,
                            std::uint32_t line)
     : module_(module), sourceFile_(sourceFile), line_(line), startTime_(0),
       scopeText_(scopeText ? scopeText : L""), splitDone_(false), threadState_(FindThreadState()),
-      startTick_(GetTickCount64())
+      startTick_(GetTickCount64()), level_(0)
 {
     if (threadState_ == nullptr) {
         threadState_ = GetThreadState(); // the thread's first scope
     }
-    if (threadState_ != nullptr && threadState_->depth++ == 0) {
-        ++threadState_->epoch;
+    if (threadState_ != nullptr) {
+        level_ = threadState_->depth++;
+        if (level_ == 0) {
+            ++threadState_->epoch;
+        }
     }
     if (module_ == nullptr ||
         (threadState_ != nullptr &&

@@ -44,6 +44,7 @@ public:
     std::wstring shortName_;
     LogThreadState* threadState_; // the creating thread's, which alone uses the scope
     std::uint64_t startTick_;     // tick count at construction, read anyway for the off check
+    std::uint32_t level_;         // scopes already open on the thread when this one opened
 
 private:
     bool IsKnownOff(std::uint32_t type) const;

@@ -76,12 +76,6 @@ CLogModule::~CLogModule()
         CriticalSectionHold hold(lock_);
         initialised_.store(false, std::memory_order_release);
         current_.reset();
-        {
-            BlockLock monitor(monitorBlock_);
-            if (monitor) {
-                monitor.Get<CExtMonitorSettings>()->BalanceCom();
-            }
-        }
         settingsBlock_.Detach();
         monitorBlock_.Detach();
         queued_.clear();

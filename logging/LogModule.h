@@ -44,6 +44,8 @@ public:
     // Lines kept while the log file cannot be opened are bounded by count and by size.
     static constexpr std::size_t kMaxQueuedLines = 4096;
     static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+    // Lines are indented by the writing thread's scope depth, up to this many levels.
+    static constexpr std::uint32_t kMaxIndentLevels = 64;
 
 private:
     // The settings that apply to one record: a copy taken under the block lock, and the object
@@ -68,13 +70,13 @@ private:
                                     const wchar_t* format, va_list args);
     void CompleteRecord(CLogFunction& scope, const LogSettings& settings, std::uint32_t type);
     void NotifyMonitor(int mode, const std::wstring& text);
-    void ChangeIndent(const LogSettings& settings, int delta);
-    std::wstring GetIndent(const LogSettings& settings);
 
+    // levels: the scope depth that the line is indented by, when the settings ask for indentation.
     void EmitLine(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line,
-                  const std::wstring& text);
+                  const std::wstring& text, std::uint32_t levels = 0);
     std::wstring BuildPrefix(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line);
     void PrepareLogFile(Applied& applied);
+    void PrepareRecord(const LogSettings& settings);
     void WriteHeader(const LogSettings& settings);
     void WriteToFile(const LogSettings& settings, const std::wstring& prefix, const std::wstring& indent,
                      const std::wstring& text);
@@ -85,6 +87,8 @@ private:
     std::wstring exeFileName_;
     std::wstring buildStamp_;
     std::uint32_t pollIntervalMs_ = 30000;
+    // This module's own: another module's poll does not read this module's keys.
+    std::uint32_t lastPollTick_ = 0;
     std::wstring processIdText_;
     std::unique_ptr<LogSettings> current_;
     std::int64_t previousLineTime_ = 0;

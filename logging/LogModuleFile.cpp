@@ -110,37 +110,35 @@ std::wstring MessageText(DWORD code)
 
 void CLogModule::PrepareLogFile(Applied& applied)
 {
-    LogFileRecord* record = applied.values.logFile;
-    std::wstring name;
-    {
-        BlockLock lock(settingsBlock_);
-        if (!lock) {
-            return;
-        }
-        bool& mustOpen = record ? record->mustOpen : applied.live->mustOpen;
-        if (!mustOpen) {
-            return;
-        }
-        // Cleared first, so that another module writing to the same file does not prepare it too.
-        mustOpen = false;
-        if (record == nullptr) {
-            return;
-        }
-        name = record->path;
+    if (applied.values.logFile != nullptr) {
+        PrepareRecord(applied.values);
+        return;
     }
-    const std::wstring prepared = CreateLogFile(name, applied.values.options);
+    BlockLock lock(settingsBlock_);
+    if (lock) {
+        applied.live->mustOpen = false;
+    }
+}
+
+// The file is made and its path published before the block lock is released, so that no module,
+// on any thread, writes to the configured name or to the file that rolled over meanwhile.
+void CLogModule::PrepareRecord(const LogSettings& settings)
+{
+    LogFileRecord* record = settings.logFile;
     {
         BlockLock lock(settingsBlock_);
-        if (!lock) {
+        if (!lock || !record->mustOpen) {
             return;
         }
+        const std::wstring prepared = CreateLogFile(record->path, settings.options);
         if (!prepared.empty()) {
             record->path = prepared;
         }
         record->size = 0;
+        record->mustOpen = false;
     }
-    if (applied.values.categories & LogType::Header) {
-        WriteHeader(applied.values);
+    if (settings.categories & LogType::Header) {
+        WriteHeader(settings);
     }
 }
 
@@ -181,13 +179,25 @@ void CLogModule::WriteToFile(const LogSettings& settings, const std::wstring& pr
     }
     std::wstring path;
     std::uint32_t storedSize = 0;
-    {
+    bool mustOpen = false;
+    const auto readRecord = [&] {
         BlockLock lock(settingsBlock_);
-        if (!lock) {
+        if (lock) {
+            path = record->path;
+            storedSize = record->size;
+            mustOpen = record->mustOpen;
+        }
+        return static_cast<bool>(lock);
+    };
+    if (!readRecord()) {
+        return;
+    }
+    if (mustOpen) {
+        // Another module rolled the file over after this record's preparation.
+        PrepareRecord(settings);
+        if (!readRecord() || mustOpen) {
             return;
         }
-        path = record->path;
-        storedSize = record->size;
     }
     const std::uint32_t limit = (settings.options & LogOption::SizeLimitKiB) * 1024;
     if (path.empty() || (limit != 0 && storedSize >= limit)) {
@@ -217,7 +227,8 @@ void CLogModule::WriteToFile(const LogSettings& settings, const std::wstring& pr
         }
     }
     BlockLock lock(settingsBlock_);
-    if (lock) {
+    // A file that another module replaced meanwhile keeps the new file's count.
+    if (lock && record->path == path) {
         record->size = rolledOver ? 0 : size;
         if (rolledOver) {
             record->mustOpen = true; // the next line starts a new, uniquely named file

@@ -5,10 +5,13 @@
 #include "logging/LogFunction.h"
 #include "logging/LogHelpers.h"
 #include "logging/LogModule.h"
+#include "logging/LogThreadState.h"
 #include "logging/LogType.h"
 #include "logging/RegValuesBlock.h"
 #include "logging/StructuredExceptionGuard.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/Win32Exception.h"
+
+#include <algorithm>
 
 // winuser.h names GetClassName as a macro; the member keeps its own name here.
 #undef GetClassName
@@ -81,22 +84,35 @@ bool AboveDetailLevel(const LogSettings& settings, std::uint32_t type)
     return (type & LogType::Info) != 0 && settings.infoDetailLevel < (type & LogType::InfoLevelMask);
 }
 
+// The fault guard covers what reads the caller's memory, the text and the format's arguments, and
+// nothing else of the record: a fault elsewhere, in a component that handles its own, stays there.
+std::wstring ReadCallerText(const wchar_t* text)
+{
+    CStructuredExceptionGuard guard;
+    return text != nullptr ? std::wstring(text, GuardedTextLength(text)) : std::wstring();
+}
+
+std::wstring FormatCallerText(const wchar_t* format, va_list args)
+{
+    CStructuredExceptionGuard guard;
+    return FormatTextV(format, args);
+}
+
 } // namespace
 
 void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, std::uint32_t type,
                                          const wchar_t* text, bool endOfRecord)
 {
-    CStructuredExceptionGuard guard;
     try {
         const LogSettings& settings = applied.values;
         if (AboveDetailLevel(settings, type)) {
             return;
         }
-        const std::wstring piece =
-            text != nullptr ? std::wstring(text, GuardedTextLength(text)) : std::wstring();
+        const std::wstring piece = ReadCallerText(text);
         PrepareLogFile(applied);
         if (scope == nullptr) {
-            EmitLine(settings, type & settings.categories, 0, piece);
+            const LogThreadState* state = FindThreadState();
+            EmitLine(settings, type & settings.categories, 0, piece, state ? state->depth : 0);
             return;
         }
         scope->pendingText_ += piece;
@@ -115,12 +131,11 @@ void CLogModule::InternalLogSimpleString(CLogFunction* scope, Applied& applied, 
 void CLogModule::InternalLogFormattedString(CLogFunction* scope, Applied& applied, std::uint32_t type,
                                             const wchar_t* format, va_list args)
 {
-    CStructuredExceptionGuard guard;
     try {
         if (AboveDetailLevel(applied.values, type)) {
             return;
         }
-        const std::wstring text = FormatTextV(format, args);
+        const std::wstring text = FormatCallerText(format, args);
         InternalLogSimpleString(scope, applied, type, text.c_str(), true);
     } catch (const TarnUtils::CWin32Exception& fault) {
         ReportFault(L"InternalLogFormattedString", fault);
@@ -131,77 +146,41 @@ void CLogModule::InternalLogFormattedString(CLogFunction* scope, Applied& applie
     }
 }
 
+// An entry or exit line stands at the level of the scope's caller, the scope's other lines one
+// level deeper; the level is the thread's own, whatever lines of the scopes around were written.
 void CLogModule::CompleteRecord(CLogFunction& scope, const LogSettings& settings, std::uint32_t type)
 {
-    const bool indent = (settings.options & LogOption::Indent) != 0;
-    if (type & LogType::Exit) {
-        if (settings.options & LogOption::Duration) {
-            std::wstring duration = FormatText(L" (Dur: %I64d us) ", ScopeMicroseconds(scope));
-            scope.pendingText_ += duration.substr(0, 50);
-        }
-        if (indent) {
-            ChangeIndent(settings, -2);
-        }
+    if ((type & LogType::Exit) && (settings.options & LogOption::Duration)) {
+        std::wstring duration = FormatText(L" (Dur: %I64d us) ", ScopeMicroseconds(scope));
+        scope.pendingText_ += duration.substr(0, 50);
     }
-    EmitLine(settings, type & settings.categories, scope.line_, scope.pendingText_);
+    const std::uint32_t levels = (type & (LogType::Entry | LogType::Exit)) ? scope.level_ : scope.level_ + 1;
+    EmitLine(settings, type & settings.categories, scope.line_, scope.pendingText_, levels);
     scope.pendingText_.clear();
     if (type & LogType::Entry) {
         NotifyMonitor(CExtMonitorSettings::ClassChange, scope.GetClassName());
         NotifyMonitor(CExtMonitorSettings::Entered, scope.GetShortName());
-        if (indent) {
-            ChangeIndent(settings, 2);
-        }
     }
     if (type & LogType::Exit) {
         NotifyMonitor(CExtMonitorSettings::Exited, scope.GetShortName());
     }
 }
 
-// The monitor is called outside the block's lock, holding a reference of its own.
+// The monitor's own thread makes the call; the record only hands it over.
 void CLogModule::NotifyMonitor(int mode, const std::wstring& text)
 {
-    CExtMonitorSettings::Call call;
-    {
-        BlockLock monitor(monitorBlock_);
-        if (!monitor) {
-            return;
-        }
-        call = monitor.Get<CExtMonitorSettings>()->Prepare(mode, text.c_str());
+    BlockLock monitor(monitorBlock_);
+    if (monitor) {
+        monitor.Get<CExtMonitorSettings>()->Notify(mode, text.c_str());
     }
-    call.Send();
-}
-
-void CLogModule::ChangeIndent(const LogSettings& settings, int delta)
-{
-    BlockLock lock(settingsBlock_);
-    auto* block = lock.Get<RegValuesBlock>();
-    if (block == nullptr) {
-        return;
-    }
-    std::wstring& indentation = settings.logFile ? settings.logFile->indentation : block->indentation;
-    if (delta > 0) {
-        indentation.append(static_cast<std::size_t>(delta), L' ');
-    } else {
-        indentation.resize(indentation.size() > std::size_t(-delta) ? indentation.size() - std::size_t(-delta)
-                                                                    : 0);
-    }
-}
-
-std::wstring CLogModule::GetIndent(const LogSettings& settings)
-{
-    BlockLock lock(settingsBlock_);
-    auto* block = lock.Get<RegValuesBlock>();
-    if (block == nullptr) {
-        return std::wstring();
-    }
-    return settings.logFile ? settings.logFile->indentation : block->indentation;
 }
 
 void CLogModule::EmitLine(const LogSettings& settings, std::uint32_t typeBits, std::uint32_t line,
-                          const std::wstring& text)
+                          const std::wstring& text, std::uint32_t levels)
 {
     const std::wstring prefix = BuildPrefix(settings, typeBits, line);
-    const std::wstring indent = GetIndent(settings);
+    const std::wstring indent(
+        (settings.options & LogOption::Indent) ? 2 * std::min(levels, kMaxIndentLevels) : 0, L' ');
     if ((typeBits & LogType::DebugOutput) || (settings.options & LogOption::DebuggerCopy)) {
         OutputDebugStringW((prefix + indent + text + L"\r\n").c_str());
     }

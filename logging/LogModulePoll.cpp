@@ -31,14 +31,14 @@ bool OpenRoot(Win32::RegKey& root, HKEY& hive)
 } // namespace
 
 // Polls while the file must still be opened (so a module whose records are all switched off asks
-// every time), else at most once per interval, which all modules of the process share.
+// every time), else at most once per interval of this module's own.
 void CLogModule::PollRegistry(RegValuesBlock& block)
 {
     const bool mustOpen = current_->logFile ? current_->logFile->mustOpen : current_->mustOpen;
-    if (!mustOpen && GetTickCount() - block.lastPollTick <= pollIntervalMs_) {
+    if (!mustOpen && GetTickCount() - lastPollTick_ <= pollIntervalMs_) {
         return;
     }
-    block.lastPollTick = GetTickCount();
+    lastPollTick_ = GetTickCount();
     ResetSettings();
     HKEY hive = nullptr;
     Win32::RegKey root;
@@ -52,7 +52,7 @@ void CLogModule::PollRegistry(RegValuesBlock& block)
         ReadLogSettings(root.Get(), nullptr, *current_, block);
         ReadKeys(block, hive);
     }
-    block.lastPollTick = GetTickCount();
+    lastPollTick_ = GetTickCount();
 }
 
 void CLogModule::ReadKeys(RegValuesBlock& block, HKEY hive)

@@ -1,5 +1,5 @@
 // The settings block: what all log modules of the process share through the first named block,
-// that is the table of log files, the per-source-file settings and the time of the last poll.
+// that is the table of log files and the per-source-file settings.
 #pragma once
 
 #include "logging/LogFileRecord.h"
@@ -39,8 +39,6 @@ public:
     std::uint32_t PassMask(const LogSettings& own) const;
 
     std::wstring exeFileName;
-    std::wstring indentation; // used while a module writes to no file
-    std::uint32_t lastPollTick = 0;
 
 private:
     std::map<std::wstring, std::unique_ptr<LogSettings>> sourceFiles_;

@@ -1,7 +1,7 @@
 // Turns a machine fault inside a log record into a TarnUtils::CWin32Exception that the record's
 // own handler catches. GCC offers no per-thread structured-exception translator, so a vectored
-// handler stands in for one: it is installed while a thread is inside a record, acts only for that
-// thread, and leaves every other fault to whoever handles it.
+// handler stands in for one: it is installed while a record reads the caller's text or applies the
+// caller's format, acts only for that thread, and leaves every other fault to whoever handles it.
 #pragma once
 
 #include <cstdarg>

@@ -111,15 +111,6 @@ TEST(Counting, DisposeBelowZeroGoesNegativeAndDeletesNothing)
     EXPECT_EQ(g_alive, before);
 }
 
-TEST(Counting, EveryConcreteClassNamesItselfWithTheFixedText)
-{
-    PlainProbe* object = Create<PlainProbe>();
-    TarnUtils::CDisposable* counted = object;
-    EXPECT_STREQ(counted->GetTypeName(),
-                 "<GetTypeName(): class identification disabled, refer to IDisposableImpl>");
-    object->Dispose();
-}
-
 // An object whose other holder gives its reference back at the moment a Dispose asks for the type
 // name, and whose memory becomes inaccessible when it is deleted. A Dispose that read or wrote the
 // object after its own decrement would fault here.

@@ -6,7 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <memory>
 #include <regex>
+#include <thread>
 
 using namespace LogTest;
 using TarnLogging::CLogFunction;
@@ -105,6 +108,46 @@ TEST_F(LogPrefix, NestedLinesIndentByTwoBlanksPerScope)
                                   L"(<-)   C::G", L"(<-) C::F"));
 }
 
+// The indentation is the scope depth of the writing thread, whichever lines are switched on: entry
+// lines without exit lines, or lines of another thread in the same file, do not move it.
+TEST_F(LogPrefix, IndentationFollowsTheThreadsScopeDepthWhateverLinesAreWritten)
+{
+    Configure(LogType::Entry | LogType::Info, kIndent);
+    for (int call = 0; call < 3; ++call) {
+        auto scope = Scope(L"Ns::C::F");
+        LogFormat(scope, LogType::Info, 2, L"in F");
+    }
+    {
+        auto outer = Scope(L"Ns::C::Outer");
+        std::thread other([&] {
+            auto scope = Scope(L"Ns::C::OtherThread");
+            LogFormat(scope, LogType::Info, 2, L"other thread");
+        });
+        other.join();
+        LogFormat(outer, LogType::Info, 3, L"in Outer");
+    }
+    EXPECT_THAT(Lines(), ElementsAre(L"(->) C::F", L"(I0)   in F", L"(->) C::F", L"(I0)   in F", L"(->) C::F",
+                                     L"(I0)   in F", L"(->) C::Outer", L"(->) C::OtherThread",
+                                     L"(I0)   other thread", L"(I0)   in Outer"));
+}
+
+// However deep the calls nest, a line carries at most 64 levels of indentation.
+TEST_F(LogPrefix, IndentationIsBounded)
+{
+    Configure(LogType::Entry | LogType::Info, kIndent);
+    std::vector<std::unique_ptr<CLogFunction>> scopes;
+    for (int depth = 0; depth < 100; ++depth) {
+        scopes.push_back(std::make_unique<CLogFunction>(module(), &fresh.source, L"Ns::C::Deep", 1));
+    }
+    LogFormat(*scopes.back(), LogType::Info, 2, L"deepest");
+    scopes.clear();
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[64], L"(->) " + std::wstring(128, L' ') + L"C::Deep");
+    EXPECT_EQ(lines[99], lines[64]);
+    EXPECT_EQ(lines[100], L"(I0) " + std::wstring(128, L' ') + L"deepest");
+}
+
 TEST_F(LogPrefix, TagsFollowTheirFixedOrderForTheBitsLetThrough)
 {
     const std::uint32_t all = 0x7FFFFFFF & ~LogType::DebugOutput;
@@ -177,6 +220,47 @@ TEST_F(LogPrefix, SizeLimitWithRollOverStartsANewUniquelyNamedFile)
         EXPECT_EQ(Lower(lines[5]), Lower(L"(++)    Log File Name: <" + dir.File(name) + L">"));
     }
     EXPECT_EQ(withHeader, static_cast<int>(files.size()));
+}
+
+// Two modules on two threads share one file with a unique name that rolls over. While one of them
+// prepares the file, the other must write neither to the configured name (a stray file) nor to
+// the file that was already full.
+TEST_F(LogPrefix, ModulesOnOtherThreadsWriteOnlyToThePreparedFile)
+{
+    const std::wstring configured = dir.File(L"shared.log");
+    for (int round = 0; round < 20; ++round) {
+        FreshModule first(L"Share");
+        FreshModule second(L"Share");
+        for (const FreshModule* each : {&first, &second}) {
+            const std::wstring key = RegistryValues::ModuleKey(each->name);
+            reg.SetDword(key, L"LogCategories", LogType::Error);
+            reg.SetDword(key, L"LogOptions", kCreateNew | kUniqueName | 1);
+            reg.SetString(key, L"LogFileName", configured);
+        }
+        std::atomic<int> ready{0};
+        const auto write = [&](FreshModule& module) {
+            ++ready;
+            while (ready < 2) {
+            }
+            CLogFunction scope(module.module.get(), &module.source, L"Ns::C::F", 1);
+            for (int i = 0; i < 40; ++i) {
+                LogFormat(scope, LogType::Error, 2, L"line %02d of a length that fills the file soon", i);
+            }
+        };
+        std::thread other([&] { write(second); });
+        write(first);
+        other.join();
+        ASSERT_FALSE(FileExists(configured)) << "a line went to the configured name, round " << round;
+    }
+    const std::wstring limitText = L"*** FILE SIZE LIMIT REACHED, LOGGING DISABLED FOR ";
+    for (const auto& name : dir.Files()) {
+        const std::wstring text = ReadText(dir.File(name));
+        const auto limit = text.find(limitText);
+        if (limit != std::wstring::npos) {
+            EXPECT_EQ(text.find(L"***", limit + limitText.size()) + 3, text.size())
+                << "a line was written past the limit of " << std::string(name.begin(), name.end());
+        }
+    }
 }
 
 TEST_F(LogPrefix, LinesAreQueuedWhileAnotherHolderKeepsTheFile)

@@ -1,16 +1,17 @@
-// The external monitor: which calls it receives for which flags, its replacement when the class id
-// changes, and COM initialised by the library given back once, on its own thread.
+// The external monitor, a real apartment-threaded in-process component: which calls it receives for
+// which flags, its replacement when the class id changes, the thread that it is called on, and the
+// host's threads, whose COM the library leaves alone.
 #include "LogFixture.h"
 #include "TestMonitor.h"
 
 #include <gmock/gmock.h>
 
-#include <optional>
 #include <thread>
 
 using namespace LogTest;
 using TarnLogging::CLogFunction;
 namespace LogType = TarnLogging::LogType;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 namespace {
@@ -29,54 +30,41 @@ void RetireMonitor(RegistryValues& reg)
 class LogMonitor : public LogFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); // the host's own
-        first.emplace(kFirstMonitorClass, monitor);
-        second.emplace(kSecondMonitorClass, other);
-        ASSERT_TRUE(first->Registered());
-        ASSERT_TRUE(second->Registered());
-    }
+    void SetUp() override { ASSERT_TRUE(classes.Registered()); }
 
     void TearDown() override
     {
         RetireMonitor(reg);
+        EXPECT_TRUE(MonitorReleased()) << "the library keeps no reference once shut down";
         fresh.module.reset();
-        EXPECT_EQ(monitor.References(), 0) << "the library keeps no reference once shut down";
-        EXPECT_EQ(other.References(), 0);
-        first.reset();
-        second.reset();
-        CoUninitialize();
     }
 
-    void UseMonitor(const CLSID& classId, std::uint32_t flags)
+    void UseMonitor(int which, std::uint32_t flags)
     {
-        reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", ClassIdText(classId));
+        reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", MonitorClassText(which));
         reg.SetDword(RegistryValues::ExeKey(), L"ExtMonitorFlags", flags);
         reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorParmFile", L"monitor.parms");
         Configure(LogType::Entry | LogType::Exit);
     }
 
-    RecordingMonitor monitor;
-    RecordingMonitor other;
-    std::optional<RegisteredMonitorClass> first;
-    std::optional<RegisteredMonitorClass> second;
+    RegisteredMonitorClasses classes;
 };
 
 TEST_F(LogMonitor, EntriesAndExitsWithoutClassChangesForFlags6)
 {
-    UseMonitor(kFirstMonitorClass, 6);
+    UseMonitor(0, 6);
     {
         auto outer = Scope(L"Ns::Six::Outer");
         auto inner = Scope(L"Ns::Six::Inner");
     }
-    EXPECT_THAT(monitor.Calls(), ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Six::Outer)",
-                                             L"Enter(Six::Inner)", L"Exit(Six::Inner)", L"Exit(Six::Outer)"));
+    EXPECT_THAT(MonitorCallsOnceThereAre(0, 5),
+                ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Six::Outer)",
+                            L"Enter(Six::Inner)", L"Exit(Six::Inner)", L"Exit(Six::Outer)"));
 }
 
 TEST_F(LogMonitor, ClassChangesOnlyWhenTheClassDiffersForFlags1)
 {
-    UseMonitor(kFirstMonitorClass, 1);
+    UseMonitor(0, 1);
     {
         auto a = Scope(L"Ns::OneA::F");
     }
@@ -87,69 +75,89 @@ TEST_F(LogMonitor, ClassChangesOnlyWhenTheClassDiffersForFlags1)
         auto b = Scope(L"Ns::OneB::H");
         auto plain = Scope(L"PlainFunction");
     }
-    EXPECT_THAT(monitor.Calls(), ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Class(OneA)",
-                                             L"Class(OneB)", L"Class(<unknown>)"));
+    EXPECT_THAT(MonitorCallsOnceThereAre(0, 4),
+                ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Class(OneA)", L"Class(OneB)",
+                            L"Class(<unknown>)"));
 }
 
 TEST_F(LogMonitor, NewClassIdShutsTheOldMonitorDownAndStartsTheNewOne)
 {
-    UseMonitor(kFirstMonitorClass, 2);
+    UseMonitor(0, 2);
     {
         auto scope = Scope(L"Ns::Swap::Before");
     }
-    reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", ClassIdText(kSecondMonitorClass));
+    reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", MonitorClassText(1));
     FreshModule next(L"Next");
     reg.SetDword(RegistryValues::ModuleKey(next.name), L"LogCategories", LogType::Entry);
     {
         CLogFunction scope(next.module.get(), &next.source, L"Ns::Swap::After", 1);
     }
-    EXPECT_THAT(monitor.Calls(), ElementsAre(L"Initialize(monitor.parms,monitor.parms)",
-                                             L"Enter(Swap::Before)", L"Shutdown(" + ExeFileName() + L")"));
-    EXPECT_THAT(other.Calls(),
+    EXPECT_THAT(MonitorCallsOnceThereAre(0, 3),
+                ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Swap::Before)",
+                            L"Shutdown(" + ExeFileName() + L")"));
+    EXPECT_THAT(MonitorCallsOnceThereAre(1, 2),
                 ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Swap::After)"));
 }
 
-// The library's CoInitialize for the monitor is given back by the first module destroyed on the
-// thread that made it, and by no other: neither a second module nor a module on another thread
-// may take the host's own initialisation away.
-TEST(LogMonitorCom, ModulesGiveBackTheirComInitialisationOnceAndOnlyOnItsThread)
+// Threads of the host in different apartments log at once: an apartment-threaded monitor may only
+// be called on the thread that made it, whichever thread polled first.
+TEST_F(LogMonitor, IsCalledOnlyOnTheThreadThatMadeIt)
 {
-    RegistryValues reg;
-    RecordingMonitor monitor;
-    std::thread host([&] {
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        {
-            RegisteredMonitorClass registered(kFirstMonitorClass, monitor);
-            reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", ClassIdText(kFirstMonitorClass));
-            reg.SetDword(RegistryValues::ExeKey(), L"ExtMonitorFlags", 2);
-            reg.SetDword(RegistryValues::ExeKey(), L"LogCategories", LogType::Entry);
-            auto first = std::make_unique<FreshModule>(L"ComFirst");
-            auto second = std::make_unique<FreshModule>(L"ComSecond");
-            auto elsewhere = std::make_unique<FreshModule>(L"ComElsewhere");
-            {
-                CLogFunction scope(first->module.get(), &first->source, L"Ns::Com::Created", 1);
+    UseMonitor(0, 2);
+    const auto logOn = [&](DWORD apartment, const wchar_t* scopeText) {
+        return std::thread([=, this] {
+            const bool com = SUCCEEDED(CoInitializeEx(nullptr, apartment));
+            for (int i = 0; i < 20; ++i) {
+                auto scope = Scope(scopeText);
             }
-            ASSERT_THAT(monitor.Calls(), ElementsAre(L"Initialize(,<unknown>)", L"Enter(Com::Created)"));
-
-            std::thread other([&] {
-                ASSERT_EQ(CoInitialize(nullptr), S_OK);
-                elsewhere.reset();
-                EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "another thread's COM was given back";
+            if (com) {
                 CoUninitialize();
-                CoUninitialize();
-            });
-            other.join();
+            }
+        });
+    };
+    std::thread single = logOn(COINIT_APARTMENTTHREADED, L"Ns::Single::Run");
+    single.join();
+    std::thread multi = logOn(COINIT_MULTITHREADED, L"Ns::Multi::Run");
+    std::thread again = logOn(COINIT_APARTMENTTHREADED, L"Ns::Single::Run");
+    multi.join();
+    again.join();
+    const auto calls = MonitorCallsOnceThereAre(0, 61);
+    EXPECT_EQ(calls.size(), 61u);
+    EXPECT_THAT(calls, Contains(L"Enter(Multi::Run)"));
+    EXPECT_EQ(TestMonitorForeignCalls(), 0) << "the monitor was called on a thread other than its own";
+}
 
-            first.reset();
-            second.reset();
-            EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "the host's own COM was given back";
-            CoUninitialize();
-            RetireMonitor(reg);
+// A fault that the monitor provokes and handles by itself is the monitor's: the library's guard
+// for its own reads of caller texts does not take it away.
+TEST_F(LogMonitor, AFaultThatTheMonitorHandlesItselfStaysWithIt)
+{
+    UseMonitor(0, 2);
+    TestMonitorFaultOnEntry(TRUE);
+    {
+        auto scope = Scope(L"Ns::Fault::Run");
+    }
+    const auto calls = MonitorCallsOnceThereAre(0, 2);
+    TestMonitorFaultOnEntry(FALSE);
+    EXPECT_THAT(calls, ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Fault::Run) handled"));
+}
+
+// With a monitor configured, a host thread that logs keeps its COM as it was: it can still join the
+// multithreaded apartment afterwards.
+TEST_F(LogMonitor, LeavesTheComOfTheHostsThreadsAlone)
+{
+    UseMonitor(0, 2);
+    HRESULT joined = E_UNEXPECTED;
+    std::thread host([&] {
+        {
+            auto scope = Scope(L"Ns::Host::Run");
         }
-        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-        CoUninitialize();
-        CoUninitialize();
+        joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(joined)) {
+            CoUninitialize();
+        }
     });
     host.join();
-    EXPECT_EQ(monitor.References(), 0);
+    EXPECT_EQ(joined, S_OK);
+    EXPECT_THAT(MonitorCallsOnceThereAre(0, 2),
+                ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Host::Run)"));
 }

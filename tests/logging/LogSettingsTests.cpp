@@ -97,8 +97,7 @@ TEST_F(LogSettingsLevels, ModuleNamedLikeTheExecutableReadsTheExeKey)
     EXPECT_THAT(Lines(), ElementsAre(L"(##) through the exe key"));
 }
 
-// The last poll tick is shared by all modules and the interval is at least a second, so this test
-// waits for the next poll.
+// The poll interval is at least a second, so this test waits for the next poll.
 TEST_F(LogSettingsLevels, ChangedSourceFileKeysAreReadAgainAtTheNextPoll)
 {
     reg.SetDword(L"", L"LogParmsPollTime", 1);
@@ -161,6 +160,26 @@ TEST(LogSharedBlocks, AreNamedAfterTheLibraryFileAndTheProcess)
             CloseHandle(mapping);
         }
     }
+}
+
+// Each module keeps its own poll time: a change of one module's settings applies within the
+// interval even when another module polled just before it.
+TEST_F(LogSettingsLevels, EachModuleReadsItsChangedSettingsWithinThePollInterval)
+{
+    reg.SetDword(L"", L"LogParmsPollTime", 1);
+    FreshModule other(L"Other");
+    Configure(LogType::Error);
+    const std::wstring otherKey = RegistryValues::ModuleKey(other.name);
+    reg.SetDword(otherKey, L"LogCategories", LogType::Error);
+    reg.SetString(otherKey, L"LogFileName", logPath);
+    WriteOne(module(), &fresh.source, L"first");
+    WriteOne(other.module.get(), &other.source, L"other first");
+
+    reg.SetDword(otherKey, L"LogCategories", LogType::Info);
+    Sleep(1200);
+    WriteOne(module(), &fresh.source, L"second");
+    WriteOne(other.module.get(), &other.source, L"other, switched off since");
+    EXPECT_THAT(Lines(), ElementsAre(L"(##) first", L"(##) other first", L"(##) second"));
 }
 
 // While no record of the module has reached its file, every outermost call reads the registry.

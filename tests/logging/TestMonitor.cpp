@@ -1,11 +1,62 @@
 #include "TestMonitor.h"
 
+#include <functional>
+
 namespace LogTest {
 
-const CLSID kFirstMonitorClass = {
-    0x7C1A3E52, 0x94D8, 0x4B6F, {0xA1, 0x0E, 0x3D, 0x52, 0xC8, 0x7F, 0x21, 0xB4}};
-const CLSID kSecondMonitorClass = {
-    0x7C1A3E53, 0x94D8, 0x4B6F, {0xA1, 0x0E, 0x3D, 0x52, 0xC8, 0x7F, 0x21, 0xB4}};
+namespace {
+
+std::wstring ClassKey(int which)
+{
+    return L"Software\\Classes\\CLSID\\" + MonitorClassText(which);
+}
+
+std::wstring ServerPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(GetModuleHandleW(L"kalttestmonitor.dll"), path, MAX_PATH);
+    return path;
+}
+
+bool Eventually(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 10000; waited += 10) {
+        if (done()) {
+            return true;
+        }
+        Sleep(10);
+    }
+    return done();
+}
+
+} // namespace
+
+RegisteredMonitorClasses::RegisteredMonitorClasses()
+{
+    const std::wstring path = ServerPath();
+    registered_ = !path.empty();
+    for (int which = 0; which < 2 && registered_; ++which) {
+        HKEY key = nullptr;
+        registered_ = RegCreateKeyExW(HKEY_LOCAL_MACHINE, (ClassKey(which) + L"\\InprocServer32").c_str(), 0,
+                                      nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS;
+        if (registered_) {
+            const std::wstring model = L"Apartment";
+            RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                           static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+            RegSetValueExW(key, L"ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model.c_str()),
+                           static_cast<DWORD>((model.size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(key);
+        }
+    }
+    TestMonitorClear();
+}
+
+RegisteredMonitorClasses::~RegisteredMonitorClasses()
+{
+    for (int which = 0; which < 2; ++which) {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassKey(which).c_str());
+    }
+}
 
 std::wstring ClassIdText(const CLSID& classId)
 {
@@ -14,107 +65,28 @@ std::wstring ClassIdText(const CLSID& classId)
     return text;
 }
 
-std::vector<std::wstring> RecordingMonitor::Calls()
+std::vector<std::wstring> MonitorCalls(int which)
 {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return calls_;
-}
-
-void RecordingMonitor::Clear()
-{
-    std::lock_guard<std::mutex> hold(mutex_);
-    calls_.clear();
-}
-
-void RecordingMonitor::Record(const std::wstring& call)
-{
-    std::lock_guard<std::mutex> hold(mutex_);
-    calls_.push_back(call);
-}
-
-HRESULT RecordingMonitor::QueryInterface(REFIID iid, void** out)
-{
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IExtMonitor) {
-        *out = static_cast<IExtMonitor*>(this);
-        AddRef();
-        return S_OK;
+    std::wstring journal(static_cast<std::size_t>(TestMonitorJournal(which, nullptr, 0)), L'\0');
+    TestMonitorJournal(which, journal.data(), static_cast<int>(journal.size()));
+    journal.resize(journal.size() - 1);
+    std::vector<std::wstring> calls;
+    for (std::size_t start = 0, end; (end = journal.find(L'\n', start)) != std::wstring::npos;
+         start = end + 1) {
+        calls.push_back(journal.substr(start, end - start));
     }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return calls;
 }
 
-// The test owns the object; the count only shows whether the library gave its reference back.
-ULONG RecordingMonitor::AddRef()
+std::vector<std::wstring> MonitorCallsOnceThereAre(int which, std::size_t count)
 {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
+    Eventually([&] { return MonitorCalls(which).size() >= count; });
+    return MonitorCalls(which);
 }
 
-ULONG RecordingMonitor::Release()
+bool MonitorReleased()
 {
-    return static_cast<ULONG>(InterlockedDecrement(&references_));
-}
-
-HRESULT RecordingMonitor::Initialize(BSTR parameterText, BSTR parameterTextOrUnknown)
-{
-    Record(L"Initialize(" + std::wstring(parameterText) + L"," + std::wstring(parameterTextOrUnknown) + L")");
-    return S_OK;
-}
-
-HRESULT RecordingMonitor::Shutdown(BSTR exeFileName)
-{
-    Record(L"Shutdown(" + std::wstring(exeFileName) + L")");
-    return S_OK;
-}
-
-HRESULT RecordingMonitor::ClassChanged(BSTR classPart)
-{
-    Record(L"Class(" + std::wstring(classPart) + L")");
-    return S_OK;
-}
-
-HRESULT RecordingMonitor::FunctionEntered(BSTR shortName)
-{
-    Record(L"Enter(" + std::wstring(shortName) + L")");
-    return S_OK;
-}
-
-HRESULT RecordingMonitor::FunctionExited(BSTR shortName)
-{
-    Record(L"Exit(" + std::wstring(shortName) + L")");
-    return S_OK;
-}
-
-RegisteredMonitorClass::RegisteredMonitorClass(const CLSID& classId, RecordingMonitor& monitor)
-    : monitor_(monitor)
-{
-    if (FAILED(CoRegisterClassObject(classId, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_))) {
-        cookie_ = 0;
-    }
-}
-
-RegisteredMonitorClass::~RegisteredMonitorClass()
-{
-    if (cookie_ != 0) {
-        CoRevokeClassObject(cookie_);
-    }
-}
-
-HRESULT RegisteredMonitorClass::QueryInterface(REFIID iid, void** out)
-{
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-        *out = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT RegisteredMonitorClass::CreateInstance(IUnknown* outer, REFIID iid, void** out)
-{
-    if (outer != nullptr) {
-        return CLASS_E_NOAGGREGATION;
-    }
-    return monitor_.QueryInterface(iid, out);
+    return Eventually([] { return TestMonitorReferences() == 0; });
 }
 
 } // namespace LogTest

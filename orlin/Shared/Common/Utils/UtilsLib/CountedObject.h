@@ -15,11 +15,6 @@ public:
     long AddRefAlias() final { return AddRefImpl(); }
     long Dispose() final { return DisposeImpl(); }
     long DisposeAlias() final { return DisposeImpl(); }
-    // Log lines name no class.
-    const char* GetTypeName() override
-    {
-        return "<GetTypeName(): class identification disabled, refer to IDisposableImpl>";
-    }
 
 protected:
     CCountedObject() = default;
