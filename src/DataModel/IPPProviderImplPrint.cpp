@@ -175,8 +175,17 @@ HRESULT IPPProviderImpl::PrintJob(IPPRequestBase* request, IPPResponseBase* resp
         SetLastError(ERROR_INVALID_PARAMETER);
         return E_FAIL;
     }
-    const HRESULT result =
-        chunked ? StartStream(request, response, data, count) : PrintWhole(request, response, data, count);
+    const HRESULT result = Boundary::Result(
+        [&] {
+            return chunked ? StartStream(request, response, data, count)
+                           : PrintWhole(request, response, data, count);
+        },
+        [&] {
+            if (chunked && HasThreads()) {
+                StopAllThreadsRunning();
+            }
+            ReleasePrintJob();
+        });
     TARN_LOG(TarnLogging::LogType::Info, L"PrintJob exits with result 0x%08X", static_cast<unsigned>(result));
     return result;
 }
@@ -391,7 +400,10 @@ HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase* request, IPPResponseBase*
         TARN_LOG(TarnLogging::LogType::Info, L"PrintJobWrite Cancelled from Device end");
         result = EndStream(request, response);
     } else {
-        result = count > 0 ? WritePiece(request, response, data, count) : EndStream(request, response);
+        // A piece that could not be framed was not sent: the stream stays open for it or for the end.
+        result = Boundary::Result([&] {
+            return count > 0 ? WritePiece(request, response, data, count) : EndStream(request, response);
+        });
     }
     TARN_LOG(TarnLogging::LogType::Info, L"PrintJobWrite exits with result 0x%08X",
              static_cast<unsigned>(result));

@@ -1,5 +1,6 @@
 #include "src/DataModel/IPPRequestAttributes.h"
 
+#include "src/DataModel/Boundary.h"
 #include "logging/Logging.h"
 #include <new>
 
@@ -37,11 +38,8 @@ void WritePair(int first, int second, int* firstOut, int* secondOut)
 IPPRequestBase* IPPRequestAttributes::Create()
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::Create");
-    // No exception may reach the host through its C entry point.
-    auto* request = new (std::nothrow) IPPRequestAttributes;
-    if (request) {
-        request->AddRef();
-    }
+    auto* request = new IPPRequestAttributes;
+    request->AddRef();
     return request;
 }
 
@@ -631,5 +629,5 @@ const std::vector<IPPAttributeBlob>* IPPRequestAttributes::GetBlobVector()
 
 Kaltrix::IPPRequestBase* CreateIPPRequest()
 {
-    return Kaltrix::IPPRequestAttributes::Create();
+    return Kaltrix::Boundary::Object([] { return Kaltrix::IPPRequestAttributes::Create(); });
 }

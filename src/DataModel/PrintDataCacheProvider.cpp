@@ -2,6 +2,7 @@
 
 #include "Kaltrix/CacheProviders.h"
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include <winspool.h>
 #include <vector>
 
@@ -133,5 +134,5 @@ bool PrintDataCacheProvider::RegistryWrite(const VARIANT& value, unsigned long l
 
 KALTDM32_EXTERN_C Kaltrix::ICacheProvider* CreatePrintDataCacheProvider(HANDLE printer)
 {
-    return Kaltrix::PrintDataCacheProvider::Create(printer);
+    return Kaltrix::Boundary::Object([&] { return Kaltrix::PrintDataCacheProvider::Create(printer); });
 }

@@ -2,6 +2,7 @@
 
 #include "Kaltrix/CacheProviders.h"
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include <algorithm>
 #include <vector>
 
@@ -180,5 +181,5 @@ bool RegCacheProvider::RegistryWrite(HKEY key, const std::wstring& name, const V
 
 KALTDM32_EXTERN_C Kaltrix::ICacheProvider* CreateRegCacheProvider(const wchar_t* keyPath)
 {
-    return Kaltrix::RegCacheProvider::Create(keyPath);
+    return Kaltrix::Boundary::Object([&] { return Kaltrix::RegCacheProvider::Create(keyPath); });
 }
