@@ -1,0 +1,481 @@
+// What a host sees when memory runs out inside the library: every exported function, and every
+// operation of a handed-out object that copies a caller's data, gives E_OUTOFMEMORY, or NULL with
+// last error 8 where it hands out an object; no exception reaches the host, nothing is left behind,
+// and the object called can be used again. Each allocation of a call is made to fail in turn.
+#include "AllocationFault.h"
+#include "Kaltrix/CacheProviders.h"
+#include "Kaltrix/ClientAPI.h"
+#include "Kaltrix/DataCollection.h"
+#include "Kaltrix/DataMapSpecCollection.h"
+#include "Kaltrix/DeviceInformation.h"
+#include "Kaltrix/DeviceX509CertProvider.h"
+#include "Kaltrix/KDXMProvider.h"
+#include "Kaltrix/OIDProvider.h"
+#include "Kaltrix/WSProvider.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableSet.h"
+#include "src/Win32/ComApartment.h"
+#include "src/Win32/ComPtr.h"
+#include "src/Win32/Variant.h"
+#include "tests/ipp_print/PrintFixture.h"
+#include <msxml.h>
+#include <functional>
+#include <list>
+
+using namespace PrintFixture;
+
+namespace {
+
+// How a call ended.
+struct Outcome
+{
+    bool done = false; // the call did its work
+    HRESULT result = S_OK;
+    DWORD lastError = 0;
+};
+
+// What a call gives when one of its allocations fails.
+enum class Expect
+{
+    OutOfMemory, // E_OUTOFMEMORY
+    NullObject,  // NULL, last error ERROR_NOT_ENOUGH_MEMORY
+    Nothing,     // it allocates nothing, so nothing can fail
+};
+
+const wchar_t kModelOid[] = L"1.3.6.1.2.1.25.3.2.1.3.1"; // also the OID provider's probe
+const wchar_t kWritableOid[] = L"1.3.6.1.4.1.99.7";
+
+std::wstring OidMaps()
+{
+    return std::wstring(L"<DataMaps><OIDDataMap><DataItem Name=\"Model\" Prefix=\"P\" OID=\"") + kModelOid +
+           L"\" LifeSpan=\"600\"/><StaticDataItem Name=\"Map\">OID</StaticDataItem></OIDDataMap></DataMaps>";
+}
+
+std::wstring SingleRequest(const wchar_t* oid)
+{
+    return std::wstring(L"<DataMaps><OIDDataMap><DataItem Name=\"A\" OID=\"") + oid +
+           L"\"/></OIDDataMap></DataMaps>";
+}
+
+const Bytes kPrinterValues =
+    IppBytes::Int(IppBytes::kEnum, "printer-state", 3) +
+    IppBytes::Value(IppBytes::kKeyword, "printer-state-reasons", "none") +
+    IppBytes::Value(IppBytes::kKeyword, "media-type-supported", "stationery") +
+    IppBytes::More(IppBytes::kKeyword, "photographic") +
+    IppBytes::Value(IppBytes::kText, "printer-device-id", "MFG:Example;MDL:X1;") +
+    IppBytes::Value(IppBytes::kUri, "printer-strings-uri", "http://127.0.0.1/fr.strings") +
+    IppBytes::Value(IppBytes::kLanguage, "natural-language-configured", "fr") +
+    IppBytes::Value(IppBytes::kLanguage, "generated-natural-language-supported", "fr");
+
+class Boundary : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        On(kGetPrinterAttributes, HttpAnswer::Ok(ProviderFixture::PrinterReply({}, kPrinterValues)));
+        device.Serve(80, L"/fr.strings", HttpAnswer::Ok("\"Cancel\" = \"Annuler\";\n"));
+        device.Serve(
+            8080, L"/DevMgmt/DiscoveryTree.xml",
+            HttpAnswer::Ok("<t xmlns:dd=\"urn:d\"><r><dd:ResourceType>kdxm:vendralKdxmProductConfigDyn"
+                           "</dd:ResourceType><dd:ResourceURI>/c.xml</dd:ResourceURI></r></t>"));
+        device.Serve(3910, L"/device",
+                     HttpAnswer::Ok("<e xmlns:wprt=\"urn:p\"><wprt:Model>W</wprt:Model></e>"));
+        device.SetOidText(kModelOid, L"O-Model");
+        device.SetOidInt(kWritableOid, 1);
+    }
+
+    // Calls call with each of its allocations failing in turn, until one call needs no more than
+    // were let through; that call must have done its work. A failed allocation that the library
+    // lives without (one of a log line) leaves a call that did its work; every other call gives
+    // expected, and no failed call leaves an object of the library's or a host request or reference
+    // behind. before runs ahead of each call (with memory to spare) and after behind it: what a host
+    // does around the call, which may hold on to what the call made.
+    void Sweep(const char* name, Expect expected, const std::function<Outcome()>& call,
+               const std::function<void()>& before = {},
+               const std::function<void(const Outcome&)>& after = {})
+    {
+        int failed = 0;
+        for (long n = 1;; ++n) {
+            if (before) {
+                const AllocationFault::Paused spare;
+                before();
+            }
+            const std::size_t objects = TarnUtils::CDisposableSet::Count();
+            const long requests = device.LiveRequests();
+            const long references = device.AddressReferences();
+            AllocationFault::FailAt(n);
+            const Outcome outcome = call();
+            const bool happened = AllocationFault::Disarm();
+            if (after) {
+                after(outcome);
+            }
+            if (!happened) {
+                EXPECT_TRUE(outcome.done) << name << ": the call with every allocation let through";
+                break;
+            }
+            if (!outcome.done) {
+                ++failed;
+                if (expected == Expect::NullObject) {
+                    EXPECT_EQ(outcome.lastError, static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY))
+                        << name << ", allocation " << n;
+                } else {
+                    EXPECT_EQ(outcome.result, E_OUTOFMEMORY) << name << ", allocation " << n;
+                }
+            }
+            EXPECT_EQ(TarnUtils::CDisposableSet::Count(), objects) << name << ", allocation " << n;
+            EXPECT_EQ(device.LiveRequests(), requests) << name << ", allocation " << n;
+            EXPECT_EQ(device.AddressReferences(), references) << name << ", allocation " << n;
+            if (testing::Test::HasFailure()) {
+                return;
+            }
+        }
+        if (expected == Expect::Nothing) {
+            EXPECT_EQ(failed, 0) << name;
+        } else {
+            EXPECT_GT(failed, 0) << name << " never failed";
+        }
+    }
+
+    template <class T> static Outcome Made(T* object)
+    {
+        const DWORD error = GetLastError();
+        if (!object) {
+            return {false, E_FAIL, error};
+        }
+        object->Dispose();
+        return {true, S_OK, error};
+    }
+    static Outcome Gave(HRESULT result, HRESULT success = S_OK)
+    {
+        return {result == success, result, GetLastError()};
+    }
+    // The collection, if one was made, goes back at once.
+    template <class Create> static Outcome Collection(Create create)
+    {
+        Kaltrix::DataCollection* collection = nullptr;
+        const Outcome outcome = Gave(create(&collection));
+        if (collection) {
+            collection->Dispose();
+        }
+        return outcome;
+    }
+
+    Kaltrix::Address* Address() const { return device.Address(); }
+
+    Win32::ComApartment com;
+};
+
+// A text as the library's functions hand out, made with memory to spare.
+wchar_t* Text()
+{
+    const AllocationFault::Paused callersOwn;
+    auto* text = new wchar_t[4];
+    wcscpy(text, L"abc");
+    return text;
+}
+
+template <class Dispose> Outcome Freed(Dispose dispose)
+{
+    dispose(Text());
+    return {true};
+}
+
+struct Row
+{
+    const char* function;
+    Expect expected;
+    std::function<Outcome(Boundary&)> call;
+};
+
+// A data-map document loaded into a DOM document.
+Win32::ComPtr<IXMLDOMDocument> Loaded(const std::wstring& xml)
+{
+    Win32::ComPtr<IXMLDOMDocument> document;
+    CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                     reinterpret_cast<void**>(document.Put()));
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    BSTR text = SysAllocString(xml.c_str());
+    if (document) {
+        document->loadXML(text, &ok);
+    }
+    SysFreeString(text);
+    return document;
+}
+
+TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllocationFails)
+{
+    const std::wstring maps = OidMaps();
+    wchar_t path[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, path);
+    const std::wstring file = std::wstring(path) + L"kalt-boundary-maps.xml";
+    {
+        const std::string bytes(maps.begin(), maps.end());
+        HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    }
+    const Win32::ComPtr<IXMLDOMDocument> document = Loaded(maps);
+    ASSERT_TRUE(document);
+    Win32::ComPtr<IXMLDOMNode> dataMaps;
+    BSTR query = SysAllocString(L"DataMaps");
+    document->selectSingleNode(query, dataMaps.Put());
+    SysFreeString(query);
+    ASSERT_TRUE(dataMaps);
+    const std::wstring get = SingleRequest(kModelOid);
+    const std::wstring set = SingleRequest(kWritableOid);
+
+    using E = Expect;
+    const Row rows[] = {
+        {"CreateDataCollectionFromFile", E::OutOfMemory,
+         [&](Boundary&) {
+             return Collection([&](Kaltrix::DataCollection** out) {
+                 return CreateDataCollectionFromFile(Address(), file.c_str(), out, nullptr);
+             });
+         }},
+        {"CreateDataCollectionFromXML", E::OutOfMemory,
+         [&](Boundary&) {
+             return Collection([&](Kaltrix::DataCollection** out) {
+                 return CreateDataCollectionFromXML(Address(), maps.c_str(), out, nullptr);
+             });
+         }},
+        {"CreateDataCollectionFromDOM", E::OutOfMemory,
+         [&](Boundary&) {
+             return Collection([&](Kaltrix::DataCollection** out) {
+                 return CreateDataCollectionFromDOM(Address(), document.Get(), out, nullptr);
+             });
+         }},
+        {"CreateDataCollectionFromDataMapSpecsCollection", E::OutOfMemory,
+         [&](Boundary&) {
+             Kaltrix::DataMapSpecCollection* specs = nullptr;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 specs = Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get());
+             }
+             const Outcome outcome = Collection([&](Kaltrix::DataCollection** out) {
+                 return CreateDataCollectionFromDataMapSpecsCollection(Address(), specs, out, nullptr);
+             });
+             const AllocationFault::Paused callersOwn;
+             specs->Dispose();
+             return outcome;
+         }},
+        {"GetValueFromSingleRequest", E::OutOfMemory,
+         [&](Boundary&) {
+             Win32::Variant value;
+             return Gave(GetValueFromSingleRequest(Address(), get.c_str(), value.Get()));
+         }},
+        {"SetValueFromSingleRequest", E::OutOfMemory,
+         [&](Boundary&) {
+             Win32::Variant value;
+             value->vt = VT_I4;
+             value->lVal = 2;
+             return Gave(SetValueFromSingleRequest(Address(), set.c_str(), value.Get()));
+         }},
+        {"CreateKDXMProvider", E::NullObject, [&](Boundary&) { return Made(CreateKDXMProvider(Address())); }},
+        {"CreateWSProvider", E::NullObject, [&](Boundary&) { return Made(CreateWSProvider(Address())); }},
+        {"CreateOIDProvider", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::CreateOIDProvider(Address())); }},
+        {"CreateRegCacheProvider", E::NullObject,
+         [&](Boundary&) { return Made(CreateRegCacheProvider(L"SOFTWARE\\KaltBoundaryTest")); }},
+        {"CreatePrintDataCacheProvider", E::NullObject,
+         [&](Boundary&) { return Made(CreatePrintDataCacheProvider(reinterpret_cast<HANDLE>(1))); }},
+        {"CreateIPPProvider", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::CreateIPPProvider(Address(), "/ipp/print")); }},
+        {"CreateIPPProvider2", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::CreateIPPProvider2(Address(), "/ipp/print", "fr", "all")); }},
+        {"CreateIPPPrintProvider", E::NullObject,
+         [&](Boundary&) {
+             return Made(Kaltrix::CreateIPPPrintProvider(Address(), L"ipp://127.0.0.1/ipp/print"));
+         }},
+        {"CreateIPPFaxProvider", E::NullObject,
+         [&](Boundary&) {
+             return Made(Kaltrix::CreateIPPFaxProvider(Address(), L"ipp://127.0.0.1/ipp/print"));
+         }},
+        {"CreateSecureIPPPrintProvider", E::NullObject,
+         [&](Boundary&) {
+             return Made(Kaltrix::CreateSecureIPPPrintProvider(Address(), L"ipps://127.0.0.1/ipp/print", 0));
+         }},
+        {"CreateSecureIPPFaxProvider", E::NullObject,
+         [&](Boundary&) {
+             return Made(Kaltrix::CreateSecureIPPFaxProvider(Address(), L"ipps://127.0.0.1/ipp/print", 0));
+         }},
+        {"CreateIPPRequest", E::NullObject, [&](Boundary&) { return Made(CreateIPPRequest()); }},
+        {"CreateIPPResponse", E::NullObject, [&](Boundary&) { return Made(CreateIPPResponse()); }},
+        {"CreateDeviceX509CertProvider", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::CreateDeviceX509CertProvider(Address())); }},
+        {"GetDeviceLocaleStrings", E::OutOfMemory,
+         [&](Boundary&) {
+             wchar_t* strings = nullptr;
+             wchar_t* language = nullptr;
+             const Outcome outcome = Gave(GetDeviceLocaleStrings(Address(), L"fr", &strings, &language));
+             if (outcome.done) {
+                 DisposeStringBuffer(strings, language);
+             }
+             return outcome;
+         }},
+        {"GetDeviceLocaleStringsCollection", E::OutOfMemory,
+         [&](Boundary&) {
+             std::map<std::wstring, std::wstring> entries;
+             wchar_t* language = nullptr;
+             const Outcome outcome =
+                 Gave(GetDeviceLocaleStringsCollection(Address(), L"fr", &entries, &language));
+             if (outcome.done) {
+                 DisposeStringCollection(&entries, language);
+             }
+             return outcome;
+         }},
+        {"GetMediaTypesList", E::OutOfMemory,
+         [&](Boundary&) {
+             std::list<std::wstring> types;
+             const Outcome outcome = Gave(GetMediaTypesList(Address(), &types));
+             DisposeMediaTypesList(&types);
+             return outcome;
+         }},
+        {"GetMediaTypesString", E::OutOfMemory,
+         [&](Boundary&) {
+             wchar_t* types = nullptr;
+             const Outcome outcome = Gave(GetMediaTypesString(Address(), &types));
+             if (outcome.done) {
+                 DisposeMediaTypesString(types);
+             }
+             return outcome;
+         }},
+        {"GetPrinterStringsUri", E::OutOfMemory,
+         [&](Boundary&) {
+             wchar_t* uri = nullptr;
+             const Outcome outcome = Gave(GetPrinterStringsUri(Address(), L"fr", &uri));
+             if (outcome.done) {
+                 DisposePrinterStringsUri(uri);
+             }
+             return outcome;
+         }},
+        {"GetDeviceIDStringItem", E::OutOfMemory,
+         [&](Boundary&) {
+             wchar_t* value = nullptr;
+             const Outcome outcome = Gave(GetDeviceIDStringItem(Address(), L"MDL", &value));
+             if (outcome.done) {
+                 DisposeDeviceIDStringItem(value);
+             }
+             return outcome;
+         }},
+        {"GetIPPPrinterAttributeValue", E::OutOfMemory,
+         [&](Boundary&) {
+             wchar_t* value = nullptr;
+             const Outcome outcome = Gave(GetIPPPrinterAttributeValue(Address(), L"printer-name", &value));
+             if (outcome.done) {
+                 DisposeSStringBuffer(value);
+             }
+             return outcome;
+         }},
+        // The buffers and lists that the functions above hand out go back without allocating.
+        {"DisposeSStringBuffer", E::Nothing, [&](Boundary&) { return Freed(DisposeSStringBuffer); }},
+        {"DisposeStringBuffer", E::Nothing,
+         [&](Boundary&) { return Freed([](wchar_t* text) { DisposeStringBuffer(text, Text()); }); }},
+        {"DisposeMediaTypesString", E::Nothing, [&](Boundary&) { return Freed(DisposeMediaTypesString); }},
+        {"DisposePrinterStringsUri", E::Nothing, [&](Boundary&) { return Freed(DisposePrinterStringsUri); }},
+        {"DisposeDeviceIDStringItem", E::Nothing,
+         [&](Boundary&) { return Freed(DisposeDeviceIDStringItem); }},
+        {"DisposeStringCollection", E::Nothing,
+         [&](Boundary&) {
+             std::map<std::wstring, std::wstring> entries;
+             wchar_t* language = nullptr;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 entries[L"Cancel"] = L"Annuler";
+                 language = Text();
+             }
+             DisposeStringCollection(&entries, language);
+             return Outcome{entries.empty()};
+         }},
+        {"DisposeMediaTypesList", E::Nothing,
+         [&](Boundary&) {
+             std::list<std::wstring> types;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 types.push_back(L"stationery");
+             }
+             DisposeMediaTypesList(&types);
+             return Outcome{types.empty()};
+         }},
+    };
+    for (const Row& row : rows) {
+        Sweep(row.function, row.expected, [&] { return row.call(*this); });
+    }
+    DeleteFileW(file.c_str());
+}
+
+} // namespace
+
+namespace {
+
+struct MethodRow
+{
+    const char* operation;
+    std::function<Outcome()> call;
+    std::function<void()> before;              // ahead of each call
+    std::function<void(const Outcome&)> after; // behind each call
+};
+
+const std::string kDocument = "%!PS a document of the caller's";
+
+TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStaysUsable)
+{
+    Kaltrix::DataCollection* collection = nullptr;
+    ASSERT_EQ(CreateDataCollectionFromXML(Address(), OidMaps().c_str(), &collection, nullptr), S_OK);
+    const auto bytes = reinterpret_cast<const BYTE*>(kDocument.data());
+    const int size = static_cast<int>(kDocument.size());
+    const auto endDocument = [this](const Outcome& outcome) {
+        if (outcome.done) {
+            EXPECT_EQ(provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0), S_OK);
+        }
+    };
+    bool streaming = false;
+    const MethodRow rows[] = {
+        {"IPPProvider::PrintJob of a whole document",
+         [&] { return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false)); }, nullptr,
+         nullptr},
+        // A provider carries one streamed job, so each call has a provider of its own.
+        {"IPPProvider::PrintJob of a first streamed piece",
+         [&] { return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, true)); },
+         [&] { Fresh(); },
+         [&](const Outcome& outcome) {
+             if (outcome.done) {
+                 EXPECT_EQ(End(), S_OK);
+             }
+         }},
+        {"IPPProvider::PrintJobWrite of a later piece",
+         [&] { return Gave(provider->PrintJobWrite(request.get(), response.get(), bytes, size)); },
+         [&] {
+             if (!streaming) {
+                 Fresh();
+                 streaming = Start() == S_OK;
+                 ASSERT_TRUE(streaming);
+             }
+         },
+         nullptr},
+        {"IPPProvider::SendDocument of a first piece",
+         [&] { return Gave(provider->SendDocument(request.get(), response.get(), bytes, size)); }, nullptr,
+         endDocument},
+        {"IPPProvider::SendDocumentWrite of a later piece",
+         [&] { return Gave(provider->SendDocumentWrite(request.get(), response.get(), bytes, size)); },
+         [&] { ASSERT_EQ(provider->SendDocument(request.get(), response.get(), bytes, size), S_OK); },
+         endDocument},
+        {"DataCollection::GetValue",
+         [&] {
+             Win32::Variant value;
+             return Gave(collection->GetValue(L"P:Model", value.Get(), 0));
+         },
+         [&] { collection->RemoveValuesWithPrefix(L"P"); }, nullptr},
+    };
+    for (const MethodRow& row : rows) {
+        Sweep(row.operation, Expect::OutOfMemory, row.call, row.before, row.after);
+    }
+    EXPECT_EQ(End(), S_OK); // the stream of the later pieces
+    collection->Dispose();
+}
+
+} // namespace
