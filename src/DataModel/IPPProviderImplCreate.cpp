@@ -145,7 +145,10 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
     // Everything that can throw comes first, so that a provider once made is never left unowned.
     std::wstring resourceText = TarnUtils::Utf8ToWide(resource);
     const bool secureUri = GetSchemeType(chosen.c_str()) == kSchemeIpps;
-    auto* provider = new IPPProviderImpl(address, operations.release());
+    // The operations are handed over only once the provider exists: its registration among the live
+    // objects can run out of memory, and they are then given back here.
+    auto* provider = new IPPProviderImpl(address, operations.get());
+    operations.release();
     provider->AddRef();
     provider->resourceUri = std::move(resourceText);
     provider->printerUri = std::move(chosen);

@@ -82,7 +82,7 @@ protected:
             HttpAnswer::Ok("<t xmlns:dd=\"urn:d\"><r><dd:ResourceType>kdxm:vendralKdxmProductConfigDyn"
                            "</dd:ResourceType><dd:ResourceURI>/c.xml</dd:ResourceURI></r></t>"));
         device.Serve(3910, L"/device",
-                     HttpAnswer::Ok("<e xmlns:wprt=\"urn:p\"><wprt:Model>W</wprt:Model></e>"));
+                     HttpAnswer::Ok("<e xmlns:wprt=\"urn:p\"><wprt:DeviceId>SN:1</wprt:DeviceId></e>"));
         device.SetOidText(kModelOid, L"O-Model");
         device.SetOidInt(kWritableOid, 1);
     }
@@ -92,20 +92,20 @@ protected:
     // lives without (one of a log line) leaves a call that did its work; every other call gives
     // expected, and no failed call leaves an object of the library's or a host request or reference
     // behind. before runs ahead of each call (with memory to spare) and after behind it: what a host
-    // does around the call, which may hold on to what the call made.
+    // does around the call, which gives back what before made.
     void Sweep(const char* name, Expect expected, const std::function<Outcome()>& call,
                const std::function<void()>& before = {},
                const std::function<void(const Outcome&)>& after = {})
     {
         int failed = 0;
         for (long n = 1;; ++n) {
+            const std::size_t objects = TarnUtils::CDisposableSet::Count();
+            const long requests = device.LiveRequests();
+            const long references = device.AddressReferences();
             if (before) {
                 const AllocationFault::Paused spare;
                 before();
             }
-            const std::size_t objects = TarnUtils::CDisposableSet::Count();
-            const long requests = device.LiveRequests();
-            const long references = device.AddressReferences();
             AllocationFault::FailAt(n);
             const Outcome outcome = call();
             const bool happened = AllocationFault::Disarm();
@@ -126,7 +126,8 @@ protected:
                 }
             }
             EXPECT_EQ(TarnUtils::CDisposableSet::Count(), objects) << name << ", allocation " << n;
-            EXPECT_EQ(device.LiveRequests(), requests) << name << ", allocation " << n;
+            EXPECT_EQ(device.LiveRequests(), requests)
+                << name << ", allocation " << n << ", result " << std::hex << outcome.result;
             EXPECT_EQ(device.AddressReferences(), references) << name << ", allocation " << n;
             if (testing::Test::HasFailure()) {
                 return;
@@ -271,8 +272,8 @@ TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllo
         {"SetValueFromSingleRequest", E::OutOfMemory,
          [&](Boundary&) {
              Win32::Variant value;
-             value->vt = VT_I4;
-             value->lVal = 2;
+             value->vt = VT_INT;
+             value->intVal = 2;
              return Gave(SetValueFromSingleRequest(Address(), set.c_str(), value.Get()));
          }},
         {"CreateKDXMProvider", E::NullObject, [&](Boundary&) { return Made(CreateKDXMProvider(Address())); }},
@@ -428,12 +429,9 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     ASSERT_EQ(CreateDataCollectionFromXML(Address(), OidMaps().c_str(), &collection, nullptr), S_OK);
     const auto bytes = reinterpret_cast<const BYTE*>(kDocument.data());
     const int size = static_cast<int>(kDocument.size());
-    const auto endDocument = [this](const Outcome& outcome) {
-        if (outcome.done) {
-            EXPECT_EQ(provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0), S_OK);
-        }
+    const auto endDocument = [this] {
+        return provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0);
     };
-    bool streaming = false;
     const MethodRow rows[] = {
         {"IPPProvider::PrintJob of a whole document",
          [&] { return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false)); }, nullptr,
@@ -447,23 +445,25 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
                  EXPECT_EQ(End(), S_OK);
              }
          }},
+        // A later piece that could not go out leaves the stream open for the end.
         {"IPPProvider::PrintJobWrite of a later piece",
          [&] { return Gave(provider->PrintJobWrite(request.get(), response.get(), bytes, size)); },
          [&] {
-             if (!streaming) {
-                 Fresh();
-                 streaming = Start() == S_OK;
-                 ASSERT_TRUE(streaming);
-             }
+             Fresh();
+             ASSERT_EQ(Start(), S_OK);
          },
-         nullptr},
+         [&](const Outcome&) { EXPECT_EQ(End(), S_OK); }},
         {"IPPProvider::SendDocument of a first piece",
          [&] { return Gave(provider->SendDocument(request.get(), response.get(), bytes, size)); }, nullptr,
-         endDocument},
+         [&](const Outcome& outcome) {
+             if (outcome.done) {
+                 EXPECT_EQ(endDocument(), S_OK);
+             }
+         }},
         {"IPPProvider::SendDocumentWrite of a later piece",
          [&] { return Gave(provider->SendDocumentWrite(request.get(), response.get(), bytes, size)); },
          [&] { ASSERT_EQ(provider->SendDocument(request.get(), response.get(), bytes, size), S_OK); },
-         endDocument},
+         [&](const Outcome&) { EXPECT_EQ(endDocument(), S_OK); }},
         {"DataCollection::GetValue",
          [&] {
              Win32::Variant value;
@@ -474,7 +474,6 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     for (const MethodRow& row : rows) {
         Sweep(row.operation, Expect::OutOfMemory, row.call, row.before, row.after);
     }
-    EXPECT_EQ(End(), S_OK); // the stream of the later pieces
     collection->Dispose();
 }
 
