@@ -28,7 +28,11 @@ Provider MakeProvider(Address* address, const std::string& language)
 AttributeValue ReadAttribute(IPPProvider& provider, const char* name)
 {
     Win32::Variant value;
-    if (provider.GetValue(name, value.Get(), 0) != S_OK) {
+    const HRESULT read = provider.GetValue(name, value.Get(), 0);
+    if (read == E_OUTOFMEMORY) {
+        throw std::bad_alloc(); // the function reports it; the printer did answer
+    }
+    if (read != S_OK) {
         return {Answer::Failed, {}};
     }
     if (value->vt == VT_EMPTY) {
