@@ -14,85 +14,43 @@ constexpr std::size_t kDocumentBytes = 128u << 20;
 constexpr std::size_t kSlice = 16u << 20; // the address space is taken in slices of this size
 constexpr std::size_t kHeadroom = 4;      // slices given back, none beside another, for small blocks
 
-// Takes the free address space of the process, but for a few slices that lie apart: blocks up to
-// a slice can still be had, a copy of the document cannot.
+// Takes the free address space of the process in slices, as long as the system has room for one:
+// what is left are the gaps between, enough for small blocks but not for a copy of the document.
 class AddressSpaceTaken
 {
 public:
     AddressSpaceTaken()
     {
-        reserved_.reserve(4096);
-        SYSTEM_INFO system;
-        GetSystemInfo(&system);
-        const std::uintptr_t granularity = system.dwAllocationGranularity;
-        auto at = reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
-        const auto end = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress);
-        MEMORY_BASIC_INFORMATION region;
-        while (at < end &&
-               VirtualQuery(reinterpret_cast<void*>(at), &region, sizeof region) == sizeof region) {
-            const auto base = reinterpret_cast<std::uintptr_t>(region.BaseAddress);
-            const std::uintptr_t next = base + region.RegionSize;
-            if (region.State == MEM_FREE) {
-                std::uintptr_t from = (base + granularity - 1) / granularity * granularity;
-                while (from < next && reserved_.size() < reserved_.capacity()) {
-                    const std::size_t size =
-                        std::min<std::uintptr_t>(kSlice, (next - from) / granularity * granularity);
-                    if (size == 0) {
-                        break;
-                    }
-                    void* taken =
-                        VirtualAlloc(reinterpret_cast<void*>(from), size, MEM_RESERVE, PAGE_NOACCESS);
-                    if (taken) {
-                        reserved_.push_back({taken, size});
-                    }
-                    from += size;
-                }
+        slices_.reserve(4096);
+        while (slices_.size() < slices_.capacity()) {
+            void* slice = VirtualAlloc(nullptr, kSlice, MEM_RESERVE, PAGE_NOACCESS);
+            if (!slice) {
+                break;
             }
-            at = next;
-        }
-        // Every other full slice from the end goes back, so that no two given back lie side by side.
-        std::size_t given = 0;
-        for (std::size_t i = reserved_.size(); i-- > 0 && given < kHeadroom;) {
-            if (reserved_[i].size == kSlice && i % 2 == 0) {
-                VirtualFree(reserved_[i].base, 0, MEM_RELEASE);
-                reserved_[i].base = nullptr;
-                ++given;
-            }
+            slices_.push_back(slice);
         }
     }
-    ~AddressSpaceTaken() { Release(); }
+    ~AddressSpaceTaken()
+    {
+        for (void* slice : slices_) {
+            VirtualFree(slice, 0, MEM_RELEASE);
+        }
+    }
     AddressSpaceTaken(const AddressSpaceTaken&) = delete;
     AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
 
-    void Release()
+    // Whether a block of size bytes can still be reserved.
+    static bool Room(std::size_t size)
     {
-        for (Reservation& r : reserved_) {
-            if (r.base) {
-                VirtualFree(r.base, 0, MEM_RELEASE);
-                r.base = nullptr;
-            }
+        void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+        if (block) {
+            VirtualFree(block, 0, MEM_RELEASE);
         }
-    }
-    // The largest block that can still be reserved, found by trying.
-    static std::size_t LargestFree()
-    {
-        std::size_t size = std::size_t(1) << 30;
-        for (; size >= (1u << 20); size /= 2) {
-            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
-                VirtualFree(p, 0, MEM_RELEASE);
-                return size;
-            }
-        }
-        return 0;
+        return block != nullptr;
     }
 
 private:
-    struct Reservation
-    {
-        void* base;
-        std::size_t size;
-    };
-    std::vector<Reservation> reserved_;
+    std::vector<void*> slices_;
 };
 
 using LargeDocument = PrintTest;
@@ -112,7 +70,7 @@ TEST_F(LargeDocument, AWholeJobTooLargeToCopyGivesOutOfMemoryAndTheProviderPrint
     const std::size_t objects = TarnUtils::CDisposableSet::Count();
     {
         AddressSpaceTaken taken;
-        ASSERT_LT(AddressSpaceTaken::LargestFree(), kDocumentBytes) << "the address space was not taken";
+        ASSERT_FALSE(AddressSpaceTaken::Room(kSlice)) << "the address space was not taken";
         EXPECT_EQ(provider->PrintJob(request.get(), response.get(), bytes, size, false), E_OUTOFMEMORY);
         EXPECT_EQ(device.LiveRequests(), heldByProvider);
         EXPECT_EQ(TarnUtils::CDisposableSet::Count(), objects);
