@@ -130,7 +130,7 @@ HRESULT DataCollectionImpl::GetValue(const wchar_t* key, VARIANT* value, int fla
         return E_FAIL;
     }
     VariantInit(value);
-    ComError::ThrowIfFailed(VariantCopy(value, &found->second.value));
+    ComError::Copy(value, &found->second.value);
     return S_OK;
 }
 

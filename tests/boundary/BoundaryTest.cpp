@@ -3,6 +3,7 @@
 // last error 8 where it hands out an object; no exception reaches the host, nothing is left behind,
 // and the object called can be used again. Each allocation of a call is made to fail in turn.
 #include "AllocationFault.h"
+#include "FailingRecord.h"
 #include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/DataCollection.h"
@@ -33,6 +34,17 @@ struct Outcome
     DWORD lastError = 0;
 };
 
+// How a failure is injected: each allocation of a call in turn, or each copy of a VARIANT whose
+// copies run out of memory (VariantCopy then answers E_OUTOFMEMORY, which the library raises as a
+// COM error).
+struct Injection
+{
+    void (*arm)(long count);
+    bool (*disarm)();
+};
+constexpr Injection kEachAllocation{AllocationFault::FailAt, AllocationFault::Disarm};
+constexpr Injection kEachVariantCopy{FailingRecord::FailCopyAt, FailingRecord::Disarm};
+
 // What a call gives when one of its allocations fails.
 enum class Expect
 {
@@ -43,10 +55,12 @@ enum class Expect
 
 const wchar_t kModelOid[] = L"1.3.6.1.2.1.25.3.2.1.3.1"; // also the OID provider's probe
 const wchar_t kWritableOid[] = L"1.3.6.1.4.1.99.7";
+const wchar_t kRecordOid[] = L"1.3.6.1.4.1.99.8"; // answers a value whose copies can fail
 
 std::wstring OidMaps()
 {
     return std::wstring(L"<DataMaps><OIDDataMap><DataItem Name=\"Model\" Prefix=\"P\" OID=\"") + kModelOid +
+           L"\" LifeSpan=\"600\"/><DataItem Name=\"Record\" Prefix=\"P\" OID=\"" + kRecordOid +
            L"\" LifeSpan=\"600\"/><StaticDataItem Name=\"Map\">OID</StaticDataItem></OIDDataMap></DataMaps>";
 }
 
@@ -85,15 +99,22 @@ protected:
                      HttpAnswer::Ok("<e xmlns:wprt=\"urn:p\"><wprt:DeviceId>SN:1</wprt:DeviceId></e>"));
         device.SetOidText(kModelOid, L"O-Model");
         device.SetOidInt(kWritableOid, 1);
+        device.AnswerOids([](const std::wstring& oid, VARIANT* value) {
+            if (oid != kRecordOid) {
+                return false;
+            }
+            FailingRecord::Make(value);
+            return true;
+        });
     }
 
-    // Calls call with each of its allocations failing in turn, until one call needs no more than
-    // were let through; that call must have done its work. A failed allocation that the library
+    // Calls call with each of its allocations (or VARIANT copies) failing in turn, until one call needs no
+    // more than were let through; that call must have done its work. A failed allocation that the library
     // lives without (one of a log line) leaves a call that did its work; every other call gives
     // expected, and no failed call leaves an object of the library's or a host request or reference
     // behind. before runs ahead of each call (with memory to spare) and after behind it: what a host
     // does around the call, which gives back what before made.
-    void Sweep(const char* name, Expect expected, const std::function<Outcome()>& call,
+    void Sweep(const char* name, Injection injection, Expect expected, const std::function<Outcome()>& call,
                const std::function<void()>& before = {},
                const std::function<void(const Outcome&)>& after = {})
     {
@@ -102,13 +123,14 @@ protected:
             const std::size_t objects = TarnUtils::CDisposableSet::Count();
             const long requests = device.LiveRequests();
             const long references = device.AddressReferences();
+            const long values = FailingRecord::ValuesAlive();
             if (before) {
                 const AllocationFault::Paused spare;
                 before();
             }
-            AllocationFault::FailAt(n);
+            injection.arm(n);
             const Outcome outcome = call();
-            const bool happened = AllocationFault::Disarm();
+            const bool happened = injection.disarm();
             if (after) {
                 after(outcome);
             }
@@ -129,6 +151,7 @@ protected:
             EXPECT_EQ(device.LiveRequests(), requests)
                 << name << ", allocation " << n << ", result " << std::hex << outcome.result;
             EXPECT_EQ(device.AddressReferences(), references) << name << ", allocation " << n;
+            EXPECT_EQ(FailingRecord::ValuesAlive(), values) << name << ", allocation " << n;
             if (testing::Test::HasFailure()) {
                 return;
             }
@@ -404,7 +427,7 @@ TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllo
          }},
     };
     for (const Row& row : rows) {
-        Sweep(row.function, row.expected, [&] { return row.call(*this); });
+        Sweep(row.function, kEachAllocation, row.expected, [&] { return row.call(*this); });
     }
     DeleteFileW(file.c_str());
 }
@@ -416,6 +439,7 @@ namespace {
 struct MethodRow
 {
     const char* operation;
+    Injection injection;
     std::function<Outcome()> call;
     std::function<void()> before;              // ahead of each call
     std::function<void(const Outcome&)> after; // behind each call
@@ -433,11 +457,11 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
         return provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0);
     };
     const MethodRow rows[] = {
-        {"IPPProvider::PrintJob of a whole document",
+        {"IPPProvider::PrintJob of a whole document", kEachAllocation,
          [&] { return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false)); }, nullptr,
          nullptr},
         // A provider carries one streamed job, so each call has a provider of its own.
-        {"IPPProvider::PrintJob of a first streamed piece",
+        {"IPPProvider::PrintJob of a first streamed piece", kEachAllocation,
          [&] { return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, true)); },
          [&] { Fresh(); },
          [&](const Outcome& outcome) {
@@ -446,33 +470,40 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              }
          }},
         // A later piece that could not go out leaves the stream open for the end.
-        {"IPPProvider::PrintJobWrite of a later piece",
+        {"IPPProvider::PrintJobWrite of a later piece", kEachAllocation,
          [&] { return Gave(provider->PrintJobWrite(request.get(), response.get(), bytes, size)); },
          [&] {
              Fresh();
              ASSERT_EQ(Start(), S_OK);
          },
          [&](const Outcome&) { EXPECT_EQ(End(), S_OK); }},
-        {"IPPProvider::SendDocument of a first piece",
+        {"IPPProvider::SendDocument of a first piece", kEachAllocation,
          [&] { return Gave(provider->SendDocument(request.get(), response.get(), bytes, size)); }, nullptr,
          [&](const Outcome& outcome) {
              if (outcome.done) {
                  EXPECT_EQ(endDocument(), S_OK);
              }
          }},
-        {"IPPProvider::SendDocumentWrite of a later piece",
+        {"IPPProvider::SendDocumentWrite of a later piece", kEachAllocation,
          [&] { return Gave(provider->SendDocumentWrite(request.get(), response.get(), bytes, size)); },
          [&] { ASSERT_EQ(provider->SendDocument(request.get(), response.get(), bytes, size), S_OK); },
          [&](const Outcome&) { EXPECT_EQ(endDocument(), S_OK); }},
-        {"DataCollection::GetValue",
+        {"DataCollection::GetValue", kEachAllocation,
          [&] {
              Win32::Variant value;
              return Gave(collection->GetValue(L"P:Model", value.Get(), 0));
          },
          [&] { collection->RemoveValuesWithPrefix(L"P"); }, nullptr},
+        {"DataCollection::GetValue of a value whose copy runs out of memory", kEachVariantCopy,
+         [&] {
+             Win32::Variant value;
+             const Outcome outcome = Gave(collection->GetValue(L"P:Record", value.Get(), 0));
+             return Outcome{outcome.done && value->vt == VT_RECORD, outcome.result, outcome.lastError};
+         },
+         [&] { collection->RemoveValuesWithPrefix(L"P"); }, nullptr},
     };
     for (const MethodRow& row : rows) {
-        Sweep(row.operation, Expect::OutOfMemory, row.call, row.before, row.after);
+        Sweep(row.operation, row.injection, Expect::OutOfMemory, row.call, row.before, row.after);
     }
     collection->Dispose();
 }
