@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -10,6 +11,25 @@ namespace {
 std::atomic<long> g_countdown{0};
 std::atomic<DWORD> g_thread{0};
 std::atomic<bool> g_happened{false};
+std::atomic<long long> g_bytes{0};
+std::atomic<long long> g_peak{0};
+std::atomic<long long> g_base{0};
+
+void Count(void* block)
+{
+    const long long now = g_bytes += static_cast<long long>(_msize(block));
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void Free(void* block) noexcept
+{
+    if (block) {
+        g_bytes -= static_cast<long long>(_msize(block));
+        std::free(block);
+    }
+}
 
 bool FailsNow()
 {
@@ -25,7 +45,11 @@ bool FailsNow()
 
 void* Allocate(std::size_t size) noexcept
 {
-    return FailsNow() ? nullptr : std::malloc(size == 0 ? 1 : size);
+    void* block = FailsNow() ? nullptr : std::malloc(size == 0 ? 1 : size);
+    if (block) {
+        Count(block);
+    }
+    return block;
 }
 
 void* AllocateOrThrow(std::size_t size)
@@ -52,6 +76,17 @@ bool Disarm()
 {
     g_countdown = 0;
     return g_happened.exchange(false);
+}
+
+void ResetPeak()
+{
+    g_base = g_bytes.load();
+    g_peak = g_base.load();
+}
+
+long long PeakBytes()
+{
+    return g_peak.load() - g_base.load();
 }
 
 Paused::Paused() : countdown_(g_countdown.exchange(0))
@@ -86,30 +121,30 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 void operator delete(void* block) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete[](void* block) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete(void* block, std::size_t) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete[](void* block, std::size_t) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete(void* block, const std::nothrow_t&) noexcept
 {
-    std::free(block);
+    Free(block);
 }
 
 void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
-    std::free(block);
+    Free(block);
 }

@@ -10,6 +10,11 @@ void FailAt(long count);
 // Disarms; true when the armed failure happened.
 bool Disarm();
 
+// The most bytes that blocks from operator new held at once since ResetPeak, beyond what they held
+// then.
+void ResetPeak();
+long long PeakBytes();
+
 // While it lives, allocations on this thread neither fail nor count: the caller's own preparations.
 class Paused
 {

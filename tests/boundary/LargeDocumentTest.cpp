@@ -1,6 +1,7 @@
 // A whole print job whose document the library cannot copy, in a 32-bit process whose address space
 // runs out for real: the host's job fails with E_OUTOFMEMORY, nothing of it stays behind, and the
 // same provider prints the same document once memory is back.
+#include "AllocationFault.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableSet.h"
 #include "tests/ipp_print/PrintFixture.h"
 #include <cstring>
@@ -84,6 +85,29 @@ TEST_F(LargeDocument, AWholeJobTooLargeToCopyGivesOutOfMemoryAndTheProviderPrint
     EXPECT_EQ(std::memcmp(body.data() + body.size() - document.size(), document.data(), document.size()), 0);
     ExpectRequestsGivenBack();
 #endif
+}
+
+// A job holds one copy of the caller's document, whole or as the first piece of a stream: the
+// request is assembled and framed around that copy. The fake device keeps two records of the body
+// (the exchange and its entry in the device's list).
+TEST_F(LargeDocument, AJobHoldsOneCopyOfTheCallersDocument)
+{
+    const std::string document(8u << 20, 'd');
+    const auto bytes = reinterpret_cast<const BYTE*>(document.data());
+    const int size = static_cast<int>(document.size());
+    const auto limit = static_cast<long long>(document.size() * 7 / 2);
+    AllocationFault::ResetPeak();
+    ASSERT_EQ(provider->PrintJob(request.get(), response.get(), bytes, size, false), S_OK);
+    EXPECT_LT(AllocationFault::PeakBytes(), limit) << "whole job";
+    Fresh();
+    AllocationFault::ResetPeak();
+    ASSERT_EQ(provider->PrintJob(request.get(), response.get(), bytes, size, true), S_OK);
+    EXPECT_LT(AllocationFault::PeakBytes(), limit) << "first streamed piece";
+    ASSERT_EQ(End(), S_OK);
+    const std::vector<std::string> pieces = StreamedPieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].compare(pieces[0].size() - document.size() - 2, document.size(), document), 0);
+    EXPECT_EQ(pieces[1], "0\r\n\r\n");
 }
 
 } // namespace
