@@ -5,12 +5,14 @@
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/IPPDirectRequest.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/DataModel/IPPRequestAttributes.h"
 #include "src/Wire/HttpStatus.h"
 #include "src/Wire/IppTags.h"
 #include "src/Wire/IppWriter.h"
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <string_view>
 
 IPP_OPERATIONS_LOG_FILE();
@@ -135,6 +137,10 @@ HRESULT IPPOperations::AssembleRequest(int operation, IPPRequestBase* request, b
     if (documentBytes > kLargestDocument) {
         TARN_LOG(TarnLogging::LogType::Error, L"A document of %u bytes is too large", documentBytes);
         return E_FAIL;
+    }
+    if (const auto* attributes = dynamic_cast<const IPPRequestAttributes*>(request);
+        attributes && attributes->LostToMemory()) {
+        throw std::bad_alloc(); // a value that the caller set is missing
     }
     header.assign(RequestBufferSize(0), 0);
     int length = 0;

@@ -189,6 +189,12 @@ protected:
 
     Kaltrix::Address* Address() const { return device.Address(); }
 
+    void FreshRequest()
+    {
+        request.reset(CreateIPPRequest());
+        request->SetRequestingUserName("ann");
+    }
+
     Win32::ComApartment com;
 };
 
@@ -488,6 +494,16 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
          [&] { return Gave(provider->SendDocumentWrite(request.get(), response.get(), bytes, size)); },
          [&] { ASSERT_EQ(provider->SendDocument(request.get(), response.get(), bytes, size), S_OK); },
          [&](const Outcome&) { EXPECT_EQ(endDocument(), S_OK); }},
+        // A setter without a result keeps what it had; the job that would send the request says so.
+        {"IPPRequestBase::SetJobName, then a whole job", kEachAllocation,
+         [&] {
+             request->SetJobName("Quarterly report for the board");
+             const AllocationFault::Paused spare;
+             return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false));
+         },
+         [&] { FreshRequest(); }, nullptr},
+        {"IPPRequestBase::SetPrinterURI", kEachAllocation,
+         [&] { return Gave(request->SetPrinterURI("ipp://127.0.0.1:631/ipp/print/queue")); }, nullptr, nullptr},
         {"DataCollection::GetValue", kEachAllocation,
          [&] {
              Win32::Variant value;
