@@ -52,6 +52,17 @@ template <class Body, class Undo> HRESULT Result(Body&& body, Undo&& undo) noexc
     return result;
 }
 
+// For the library's own calls of an operation that runs through the boundary itself: memory running
+// out is raised again, so that the entry point the call serves reports it instead of taking it for
+// the operation's answer.
+inline HRESULT Raised(HRESULT result)
+{
+    if (result == E_OUTOFMEMORY) {
+        throw std::bad_alloc();
+    }
+    return result;
+}
+
 // The thread's last error for a failure that Result gave.
 inline DWORD LastErrorOf(HRESULT failure)
 {

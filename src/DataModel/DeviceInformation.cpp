@@ -28,11 +28,7 @@ Provider MakeProvider(Address* address, const std::string& language)
 AttributeValue ReadAttribute(IPPProvider& provider, const char* name)
 {
     Win32::Variant value;
-    const HRESULT read = provider.GetValue(name, value.Get(), 0);
-    if (read == E_OUTOFMEMORY) {
-        throw std::bad_alloc(); // the function reports it; the printer did answer
-    }
-    if (read != S_OK) {
+    if (Kaltrix::Boundary::Raised(provider.GetValue(name, value.Get(), 0)) != S_OK) {
         return {Answer::Failed, {}};
     }
     if (value->vt == VT_EMPTY) {

@@ -101,8 +101,8 @@ HRESULT IPPProviderImpl::GetAlternative(const std::string& alternative, bool las
     const std::string attribute = pathForm ? alternative.substr(0, bracket) : alternative;
     const char* path = pathForm ? alternative.c_str() : last ? "" : kUnusedPath;
     const std::string resource = TarnUtils::WideToUtf8(resourceUri.c_str());
-    return GetIPPValue(attribute.c_str(), 0, found.Put(), nullptr, resource.c_str(),
-                       attributeCache->GetCertificateFlags(), pathForm ? 1 : 0, path);
+    return Boundary::Raised(GetIPPValue(attribute.c_str(), 0, found.Put(), nullptr, resource.c_str(),
+                                        attributeCache->GetCertificateFlags(), pathForm ? 1 : 0, path));
 }
 
 HRESULT IPPProviderImpl::GetIPPValue(const char* name, int jobQuery, VARIANT* value, const char* jobUri,

@@ -14,9 +14,11 @@
 #include "Kaltrix/OIDProvider.h"
 #include "Kaltrix/WSProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableSet.h"
+#include "src/DataModel/VariantText.h"
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/ComPtr.h"
 #include "src/Win32/Variant.h"
+#include "support/SpoolerPrinter.h"
 #include "tests/ipp_print/PrintFixture.h"
 #include <msxml.h>
 #include <functional>
@@ -459,6 +461,10 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     ASSERT_EQ(CreateDataCollectionFromXML(Address(), OidMaps().c_str(), &collection, nullptr), S_OK);
     const auto bytes = reinterpret_cast<const BYTE*>(kDocument.data());
     const int size = static_cast<int>(kDocument.size());
+    const Spooler::SpoolerPrinter printer(L"Boundary");
+    ASSERT_NE(printer.Handle(), nullptr);
+    Kaltrix::ICacheProvider* cache = CreatePrintDataCacheProvider(printer.Handle());
+    ASSERT_NE(cache, nullptr);
     const auto endDocument = [this] {
         return provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0);
     };
@@ -503,7 +509,14 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
          },
          [&] { FreshRequest(); }, nullptr},
         {"IPPRequestBase::SetPrinterURI", kEachAllocation,
-         [&] { return Gave(request->SetPrinterURI("ipp://127.0.0.1:631/ipp/print/queue")); }, nullptr, nullptr},
+         [&] { return Gave(request->SetPrinterURI("ipp://127.0.0.1:631/ipp/print/queue")); }, nullptr,
+         nullptr},
+        {"ICacheProvider::SetDataValue", kEachAllocation,
+         [&] {
+             Win32::Variant value = Kaltrix::VariantText::Of(L"a model name longer than any short text");
+             return Gave(cache->SetDataValue(L"P:Model", value.Get(), 1));
+         },
+         nullptr, nullptr},
         {"DataCollection::GetValue", kEachAllocation,
          [&] {
              Win32::Variant value;
@@ -522,6 +535,7 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
         Sweep(row.operation, row.injection, Expect::OutOfMemory, row.call, row.before, row.after);
     }
     collection->Dispose();
+    cache->Dispose();
 }
 
 } // namespace
