@@ -93,7 +93,13 @@ HRESULT IPPProviderImpl::SendDocumentWrite(IPPRequestBase* request, IPPResponseB
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::SendDocumentWrite");
     // A piece that could not be framed was not sent: the request stays open for it or for the end.
-    const HRESULT result = Boundary::Result([&] { return WriteDocument(request, response, data, count); });
+    // An end that ran out of memory gives the document up, since its body may have ended.
+    const HRESULT result = Boundary::Result([&] { return WriteDocument(request, response, data, count); },
+                                            [&] {
+                                                if (count == 0) {
+                                                    sendDocumentOps.reset();
+                                                }
+                                            });
     TARN_LOG(TarnLogging::LogType::Info, L"SendDocumentWrite exits with result 0x%08X",
              static_cast<unsigned>(result));
     return result;

@@ -489,6 +489,17 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              ASSERT_EQ(Start(), S_OK);
          },
          [&](const Outcome&) { EXPECT_EQ(End(), S_OK); }},
+        // An end that ran out of memory gives the job up: its body may have ended.
+        {"IPPProvider::PrintJobWrite of the end", kEachAllocation, [&] { return Gave(End()); },
+         [&] {
+             Fresh();
+             ASSERT_EQ(Start(), S_OK);
+         },
+         [&](const Outcome& outcome) {
+             if (!outcome.done) {
+                 EXPECT_EQ(End(), E_FAIL);
+             }
+         }},
         {"IPPProvider::SendDocument of a first piece", kEachAllocation,
          [&] { return Gave(provider->SendDocument(request.get(), response.get(), bytes, size)); }, nullptr,
          [&](const Outcome& outcome) {
@@ -500,6 +511,13 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
          [&] { return Gave(provider->SendDocumentWrite(request.get(), response.get(), bytes, size)); },
          [&] { ASSERT_EQ(provider->SendDocument(request.get(), response.get(), bytes, size), S_OK); },
          [&](const Outcome&) { EXPECT_EQ(endDocument(), S_OK); }},
+        {"IPPProvider::SendDocumentWrite of the end", kEachAllocation, [&] { return Gave(endDocument()); },
+         [&] { ASSERT_EQ(provider->SendDocument(request.get(), response.get(), bytes, size), S_OK); },
+         [&](const Outcome& outcome) {
+             if (!outcome.done) {
+                 EXPECT_EQ(endDocument(), E_FAIL);
+             }
+         }},
         // A setter without a result keeps what it had; the job that would send the request says so.
         {"IPPRequestBase::SetJobName, then a whole job", kEachAllocation,
          [&] {
