@@ -113,7 +113,7 @@ HRESULT Find(const Dictionary& dictionary, const wchar_t* name, VARIANT* value)
         return S_FALSE;
     }
     VariantInit(value);
-    ComError::ThrowIfFailed(VariantCopy(value, const_cast<VARIANT*>(found->second.Get())));
+    ComError::Copy(value, found->second.Get());
     return S_OK;
 }
 

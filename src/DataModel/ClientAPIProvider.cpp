@@ -1,6 +1,7 @@
 // The plain functions through which hosts build data collections and run single requests.
 #include "Kaltrix/ClientAPI.h"
 
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/ClientAPIProviderLog.h"
 #include "src/DataModel/CoInitializeLog.h"
 #include "src/DataModel/DataCollectionImpl.h"
@@ -23,21 +24,24 @@ HRESULT CreateDataCollectionFromFile(Kaltrix::Address* address, const wchar_t* p
                                      Kaltrix::DataCollection** out, Kaltrix::ICacheProvider* cache)
 {
     TARN_SCOPE(L"Kaltrix::CreateDataCollectionFromFile");
-    return Kaltrix::DataCollectionImpl::CreateFromFile(address, path, out, cache);
+    return Kaltrix::Boundary::Result(
+        [&] { return Kaltrix::DataCollectionImpl::CreateFromFile(address, path, out, cache); });
 }
 
 HRESULT CreateDataCollectionFromXML(Kaltrix::Address* address, const wchar_t* xml,
                                     Kaltrix::DataCollection** out, Kaltrix::ICacheProvider* cache)
 {
     TARN_SCOPE(L"Kaltrix::CreateDataCollectionFromXML");
-    return Kaltrix::DataCollectionImpl::CreateFromXML(address, xml, out, cache);
+    return Kaltrix::Boundary::Result(
+        [&] { return Kaltrix::DataCollectionImpl::CreateFromXML(address, xml, out, cache); });
 }
 
 HRESULT CreateDataCollectionFromDOM(Kaltrix::Address* address, IXMLDOMDocument* document,
                                     Kaltrix::DataCollection** out, Kaltrix::ICacheProvider* cache)
 {
     TARN_SCOPE(L"Kaltrix::CreateDataCollectionFromDOM");
-    return Kaltrix::DataCollectionImpl::CreateFromDOM(address, document, out, cache);
+    return Kaltrix::Boundary::Result(
+        [&] { return Kaltrix::DataCollectionImpl::CreateFromDOM(address, document, out, cache); });
 }
 
 HRESULT CreateDataCollectionFromDataMapSpecsCollection(Kaltrix::Address* address,
@@ -46,23 +50,28 @@ HRESULT CreateDataCollectionFromDataMapSpecsCollection(Kaltrix::Address* address
                                                        Kaltrix::ICacheProvider* cache)
 {
     TARN_SCOPE(L"Kaltrix::CreateDataCollectionFromDataMapSpecsCollection");
-    return Kaltrix::DataCollectionImpl::CreateFromSpecs(address, specs, out, cache);
+    return Kaltrix::Boundary::Result(
+        [&] { return Kaltrix::DataCollectionImpl::CreateFromSpecs(address, specs, out, cache); });
 }
 
 HRESULT GetValueFromSingleRequest(Kaltrix::Address* address, const wchar_t* requestXml, VARIANT* value)
 {
     TARN_SCOPE(L"Kaltrix::GetValueFromSingleRequest");
-    Win32::ComApartment com;
-    Kaltrix::LogCoInitialize(tarnScope_, com.Result());
-    Kaltrix::Requestor requestor;
-    return requestor.GetValueFromSingleRequest(address, requestXml, value);
+    return Kaltrix::Boundary::Result([&] {
+        Win32::ComApartment com;
+        Kaltrix::LogCoInitialize(tarnScope_, com.Result());
+        Kaltrix::Requestor requestor;
+        return requestor.GetValueFromSingleRequest(address, requestXml, value);
+    });
 }
 
 HRESULT SetValueFromSingleRequest(Kaltrix::Address* address, const wchar_t* requestXml, VARIANT* value)
 {
     TARN_SCOPE(L"Kaltrix::SetValueFromSingleRequest");
-    Win32::ComApartment com;
-    Kaltrix::LogCoInitialize(tarnScope_, com.Result());
-    Kaltrix::Requestor requestor;
-    return requestor.SetValueFromSingleRequest(address, requestXml, value);
+    return Kaltrix::Boundary::Result([&] {
+        Win32::ComApartment com;
+        Kaltrix::LogCoInitialize(tarnScope_, com.Result());
+        Kaltrix::Requestor requestor;
+        return requestor.SetValueFromSingleRequest(address, requestXml, value);
+    });
 }

@@ -130,7 +130,7 @@ HRESULT DataCollectionImpl::GetValue(const wchar_t* key, VARIANT* value, int fla
         return E_FAIL;
     }
     VariantInit(value);
-    ComError::ThrowIfFailed(VariantCopy(value, &found->second.value));
+    ComError::Copy(value, &found->second.value);
     return S_OK;
 }
 
@@ -139,17 +139,20 @@ HRESULT DataCollectionImpl::RemoveValuesWithPrefix(const wchar_t* prefix)
     if (!prefix) {
         return E_FAIL;
     }
-    std::vector<std::wstring> doomed;
-    for (const auto& [key, entry] : values_) {
-        const auto colon = key.find(L':');
-        if (colon != std::wstring::npos && colon != 0 && key.compare(0, colon, prefix) == 0) {
-            doomed.push_back(key);
+    // Nothing is forgotten until every key to forget is known, so running out of memory forgets none.
+    return Boundary::Result([&] {
+        std::vector<std::wstring> doomed;
+        for (const auto& [key, entry] : values_) {
+            const auto colon = key.find(L':');
+            if (colon != std::wstring::npos && colon != 0 && key.compare(0, colon, prefix) == 0) {
+                doomed.push_back(key);
+            }
         }
-    }
-    for (const auto& key : doomed) {
-        values_.erase(key);
-    }
-    return doomed.empty() ? E_FAIL : S_OK;
+        for (const auto& key : doomed) {
+            values_.erase(key);
+        }
+        return doomed.empty() ? E_FAIL : S_OK;
+    });
 }
 
 HRESULT DataCollectionImpl::SetCachedValue(const wchar_t* key, VARIANT value, unsigned long lifespan)

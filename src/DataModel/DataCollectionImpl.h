@@ -5,6 +5,7 @@
 #include "Kaltrix/CacheEntry.h"
 #include "Kaltrix/DataCollection.h"
 #include "Kaltrix/ICacheProvider.h"
+#include "src/DataModel/Boundary.h"
 #include "src/Win32/ComApartment.h"
 #include <map>
 #include <msxml.h>

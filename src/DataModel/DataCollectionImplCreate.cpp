@@ -134,7 +134,7 @@ bool IsPrintContractDevice(Address& address)
         return false;
     }
     Win32::Variant version;
-    return provider->GetValue("vendral-pc-version-major", version.Get(), 0) == S_OK &&
+    return Boundary::Raised(provider->GetValue("vendral-pc-version-major", version.Get(), 0)) == S_OK &&
            version->vt != VT_EMPTY;
 }
 
@@ -200,7 +200,8 @@ Chosen ChooseIpp(Address& address, DataMapSpec& map, bool wantSerial)
     }
     Chosen chosen{NewMapper<IPPDataMapper>(provider.Get(), &map), std::nullopt};
     Win32::Variant uuid;
-    if (wantSerial && provider->GetValue("printer-uuid", uuid.Get(), 0) == S_OK && uuid->vt == VT_BSTR) {
+    if (wantSerial && Boundary::Raised(provider->GetValue("printer-uuid", uuid.Get(), 0)) == S_OK &&
+        uuid->vt == VT_BSTR) {
         chosen.serial = VariantText::OfBstr(uuid->bstrVal);
     }
     return chosen;

@@ -2,6 +2,7 @@
 // printer attribute, each through a print provider made for the one call.
 #include "Kaltrix/DeviceInformation.h"
 
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/ClientAPIProviderLog.h"
 #include "src/DataModel/DeviceInformation.h"
 #include "src/DataModel/IPPProviderImpl.h"
@@ -27,7 +28,7 @@ Provider MakeProvider(Address* address, const std::string& language)
 AttributeValue ReadAttribute(IPPProvider& provider, const char* name)
 {
     Win32::Variant value;
-    if (provider.GetValue(name, value.Get(), 0) != S_OK) {
+    if (Kaltrix::Boundary::Raised(provider.GetValue(name, value.Get(), 0)) != S_OK) {
         return {Answer::Failed, {}};
     }
     if (value->vt == VT_EMPTY) {
@@ -63,7 +64,7 @@ bool FetchFailed(const AttributeValue& value)
 HRESULT GetMediaTypesList(Kaltrix::Address* address, std::list<std::wstring>* types)
 {
     TARN_SCOPE(L"Kaltrix::GetMediaTypesList");
-    return Guarded([&] {
+    return Kaltrix::Boundary::Result([&] {
         Provider provider = address ? MakeProvider(address, "en") : Provider();
         if (!provider) {
             return E_FAIL;
@@ -102,7 +103,7 @@ void DisposeMediaTypesList(std::list<std::wstring>* types)
 HRESULT GetMediaTypesString(Kaltrix::Address* address, wchar_t** types)
 {
     TARN_SCOPE(L"Kaltrix::GetMediaTypesString");
-    return Guarded([&] {
+    return Kaltrix::Boundary::Result([&] {
         Provider provider = address && types ? MakeProvider(address, "en") : Provider();
         if (!provider) {
             return E_FAIL;
@@ -132,7 +133,7 @@ void DisposeMediaTypesString(wchar_t* types)
 HRESULT GetPrinterStringsUri(Kaltrix::Address* address, const wchar_t* language, wchar_t** uri)
 {
     TARN_SCOPE(L"Kaltrix::GetPrinterStringsUri");
-    return Guarded([&] {
+    return Kaltrix::Boundary::Result([&] {
         Provider provider =
             address && uri ? MakeProvider(address, TarnUtils::WideToUtf8(language)) : Provider();
         if (!provider) {
@@ -160,7 +161,7 @@ void DisposePrinterStringsUri(wchar_t* uri)
 HRESULT GetDeviceIDStringItem(Kaltrix::Address* address, const wchar_t* key, wchar_t** value)
 {
     TARN_SCOPE(L"Kaltrix::GetDeviceIDStringItem");
-    return Guarded([&] {
+    return Kaltrix::Boundary::Result([&] {
         Provider provider = address && key && value ? MakeProvider(address, "en") : Provider();
         if (!provider) {
             return E_FAIL;
@@ -205,7 +206,7 @@ void DisposeDeviceIDStringItem(wchar_t* value)
 HRESULT GetIPPPrinterAttributeValue(Kaltrix::Address* address, const wchar_t* name, wchar_t** value)
 {
     TARN_SCOPE(L"Kaltrix::GetIPPPrinterAttributeValue");
-    return Guarded([&] {
+    return Kaltrix::Boundary::Result([&] {
         Provider provider = address && name && value ? MakeProvider(address, "en") : Provider();
         if (!provider) {
             return E_FAIL;

@@ -40,20 +40,6 @@ AttributeValue ReadAttribute(IPPProvider& provider, const char* name);
 // A result buffer of the library's with a copy of text; throws std::bad_alloc.
 wchar_t* NewBuffer(const std::wstring& text);
 
-// Runs a function's body; nothing is thrown to the caller.
-template <class Body> HRESULT Guarded(Body&& body)
-{
-    try {
-        return body();
-    } catch (const _com_error& error) {
-        return error.Error();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::exception&) {
-        return E_FAIL;
-    }
-}
-
 } // namespace Kaltrix::DeviceInformation
 
 namespace Kaltrix {

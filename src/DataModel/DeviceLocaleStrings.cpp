@@ -5,6 +5,7 @@
 #include "Kaltrix/HTTPRequest.h"
 #include "Kaltrix/HTTPResponse.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/ClientAPIProviderLog.h"
 #include "src/DataModel/DeviceInformation.h"
 #include "src/DataModel/IPPProviderImpl.h"
@@ -146,8 +147,8 @@ HRESULT GetDeviceLocaleStrings(Kaltrix::Address* address, const wchar_t* locale,
         return E_FAIL;
     }
     std::optional<DWORD> lastError;
-    const HRESULT result =
-        Guarded([&] { return LocaleStrings(tarnScope_, *address, locale, strings, language, lastError); });
+    const HRESULT result = Kaltrix::Boundary::Result(
+        [&] { return LocaleStrings(tarnScope_, *address, locale, strings, language, lastError); });
     if (lastError) {
         SetLastError(*lastError);
     }
@@ -175,7 +176,7 @@ HRESULT GetDeviceLocaleStringsCollection(Kaltrix::Address* address, const wchar_
         return fetched;
     }
     std::unique_ptr<wchar_t[]> ownedStrings(strings), ownedLanguage(configured);
-    return Guarded([&] {
+    return Kaltrix::Boundary::Result([&] {
         if (!*strings) {
             TARN_LOG(Info, L"wDeviceStrings is empty");
             *language = ownedLanguage.release();

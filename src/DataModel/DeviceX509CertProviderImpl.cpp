@@ -1,6 +1,7 @@
 #include "src/DataModel/DeviceX509CertProviderImpl.h"
 
 #include "Kaltrix/Address.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/DeviceX509CertProviderImplLog.h"
 #include "src/Win32/Variant.h"
 #include <cwchar>
@@ -51,17 +52,13 @@ DWORD MapCreationError(DWORD lastError)
 DeviceX509CertProvider* CreateDeviceX509CertProvider(Address* address)
 {
     TARN_SCOPE(L"Kaltrix::CreateDeviceX509CertProvider");
-    return DeviceX509CertProviderImpl::Create(address, &CreateIPPProvider2);
+    return Boundary::Object([&] { return DeviceX509CertProviderImpl::Create(address, &CreateIPPProvider2); });
 }
 
 DeviceX509CertProvider* DeviceX509CertProviderImpl::Create(Address* address,
                                                            IPPProviderFactory makeIPPProvider)
 {
-    auto* provider = new (std::nothrow) DeviceX509CertProviderImpl(address, makeIPPProvider);
-    if (!provider) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    auto* provider = new DeviceX509CertProviderImpl(address, makeIPPProvider);
     provider->AddRef();
     return provider;
 }

@@ -54,6 +54,11 @@ IPPDataMapper::~IPPDataMapper()
 
 HRESULT IPPDataMapper::GetValue(const wchar_t* key, VARIANT* value, int flag)
 {
+    return Boundary::Result([&] { return FindValue(key, value, flag); });
+}
+
+HRESULT IPPDataMapper::FindValue(const wchar_t* key, VARIANT* value, int flag)
+{
     TARN_SCOPE(L"Kaltrix::IPPDataMapper::GetValue");
     if (!key || !value) {
         return E_FAIL;

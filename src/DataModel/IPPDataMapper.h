@@ -38,6 +38,8 @@ protected:
     ~IPPDataMapper() override;
 
 private:
+    // GetValue's body, run through the boundary.
+    HRESULT FindValue(const wchar_t* key, VARIANT* value, int flag);
     // The IPP item that the name names, or NULL.
     IPPDataItemSpec* FindItem(const std::wstring& name) const;
     // The provider's answer for the item into raw.

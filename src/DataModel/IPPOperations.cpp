@@ -3,6 +3,7 @@
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/Wire/HttpChunk.h"
 #include "src/Wire/IppWriter.h"
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -95,8 +96,32 @@ HRESULT IPPOperations::SetScheme(const wchar_t* printerUri)
 void IPPOperations::SetPrinterFileBufferContent(const BYTE* data, DWORD size)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::SetPrinterFileBufferContent");
-    documentData.assign(data, data == nullptr ? data : data + size);
-    documentLength = static_cast<DWORD>(documentData.size());
+    documentData.clear();
+    documentLength = 0;
+    if (!data) {
+        return;
+    }
+    const std::size_t headroom = DocumentHeadroom();
+    documentData.reserve(headroom + size + Wire::Http::kChunkEndSize);
+    documentData.insert(documentData.end(), headroom, 0);
+    documentData.insert(documentData.end(), data, data + size);
+    documentData.insert(documentData.end(), Wire::Http::kChunkEndSize, 0);
+    documentLength = size;
+}
+
+std::size_t IPPOperations::DocumentHeadroom()
+{
+    return RequestBufferSize(0) + Wire::Http::kChunkSizeLineMax;
+}
+
+const BYTE* IPPOperations::DocumentBytes() const
+{
+    return documentData.empty() ? nullptr : documentData.data() + DocumentHeadroom();
+}
+
+std::size_t IPPOperations::StoredDocumentBytes() const
+{
+    return documentData.empty() ? 0 : documentData.size() - DocumentHeadroom() - Wire::Http::kChunkEndSize;
 }
 
 void IPPOperations::SetCertificateFlags(DWORD flags)

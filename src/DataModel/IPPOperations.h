@@ -254,8 +254,14 @@ protected:
     std::optional<std::string> requestingUserName; // for Get-Jobs
     TarnUtils::CDisposableRef<HTTPRequest> exchangeRequest;
     TarnUtils::CDisposableRef<HTTPRequest> streamRequest;
+    // The stored document bytes, behind room for a request's attribute part and a chunk-size line
+    // and before room for a chunk's closing CRLF: a request that carries them is assembled, and
+    // framed as a chunk, around them where they lie, so the caller's bytes are copied once.
     std::vector<BYTE> documentData;
-    DWORD documentLength = 0; // 0 sends none of documentData
+    DWORD documentLength = 0; // 0 sends none of the stored bytes
+    static std::size_t DocumentHeadroom();
+    const BYTE* DocumentBytes() const;
+    std::size_t StoredDocumentBytes() const;
     // The framed piece of a stream, kept between pieces so that equal pieces reuse one allocation
     // (under Wine each fresh allocation of a large piece costs its pages anew).
     std::vector<BYTE> pieceChunk;
@@ -286,17 +292,25 @@ private:
     void SetIppContent(HTTPRequest* request);
     // The request object's Bearer token, with authentication scheme 5.
     static void AddBearerToken(IPPRequestBase* request, HTTPRequest* hostRequest);
-    // The assembled request, followed by the stored document bytes when withDocument is set.
+    // Bytes that the host reads as a request body; they live in header or in the stored document.
+    struct RequestBody
+    {
+        const BYTE* data = nullptr;
+        DWORD size = 0;
+    };
+    // The assembled request, followed by the stored document bytes when withDocument is set. The
+    // attribute part is written into header and, with a document, moved in front of the stored bytes.
     HRESULT AssembleRequest(int operation, IPPRequestBase* request, bool withDocument,
-                            std::vector<BYTE>& body);
+                            std::vector<BYTE>& header, RequestBody& body);
     // Keeps what a 401's Bearer challenge says: the expected scheme and an "invalid_token" description.
     void ReadBearerChallenge(HTTPResponse* response, bool parseParameters);
     HRESULT ReadExchangeResponse(HTTPResponse** response);
     // Releases the exchange request, records the error and returns E_FAIL.
     HRESULT FailExchange(HTTPResponse** response, DWORD threadError, DWORD libraryError);
 
-    HRESULT OpenStream(const StreamKind& kind, IPPRequestBase* request, bool secure, std::vector<BYTE>& body);
-    HRESULT StartChunkedBody(const StreamKind& kind, const std::vector<BYTE>& body);
+    HRESULT OpenStream(const StreamKind& kind, IPPRequestBase* request, bool secure,
+                       std::vector<BYTE>& header, RequestBody& body);
+    HRESULT StartChunkedBody(const StreamKind& kind, const RequestBody& body);
     HRESULT ContinueStream(const StreamKind& kind, HTTPResponse** response, DWORD length);
     HRESULT FailWrite(const StreamKind& kind);
     HRESULT ReadStreamResponse(const StreamKind& kind, HTTPResponse** response);

@@ -129,9 +129,14 @@ int IPPOperations::ReadResponseData(const char* body, VARIANT* value)
             return -1;
         }
         return GetValueFromIPPMap(name.Get(), value) ? 0 : -1;
+    } catch (const std::bad_alloc&) {
+        throw; // memory running out is no malformed reply: the entry point reports it
     } catch (const std::exception&) {
         return -1;
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
+        if (error.Error() == E_OUTOFMEMORY) {
+            throw;
+        }
         return -1;
     }
 }

@@ -243,11 +243,11 @@ HRESULT IPPOperations::FormIPPReqestHeader(BYTE* buffer, int operation, int* pos
 void IPPOperations::AddPrinterFileBufferToRequestData(BYTE* buffer, int* length)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::AddPrinterFileBufferToRequestData");
-    const std::size_t count = std::min<std::size_t>(documentLength, documentData.size());
+    const std::size_t count = std::min<std::size_t>(documentLength, StoredDocumentBytes());
     if (*length == 0 || count == 0) {
         return;
     }
-    std::memcpy(buffer + *length, documentData.data(), count);
+    std::memcpy(buffer + *length, DocumentBytes(), count);
     *length += static_cast<int>(count);
 }
 

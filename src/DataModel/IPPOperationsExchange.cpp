@@ -5,12 +5,15 @@
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/IPPDirectRequest.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/DataModel/IPPRequestAttributes.h"
 #include "src/Wire/AuthChallenge.h"
 #include "src/Wire/HttpStatus.h"
 #include "src/Wire/IppTags.h"
 #include "src/Wire/IppWriter.h"
 #include <climits>
+#include <cstring>
 #include <cwchar>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -127,7 +130,7 @@ void IPPOperations::AddBearerToken(IPPRequestBase* request, HTTPRequest* hostReq
 }
 
 HRESULT IPPOperations::AssembleRequest(int operation, IPPRequestBase* request, bool withDocument,
-                                       std::vector<BYTE>& body)
+                                       std::vector<BYTE>& header, RequestBody& body)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::AssembleRequest");
     const DWORD documentBytes = withDocument ? documentLength : 0;
@@ -135,17 +138,27 @@ HRESULT IPPOperations::AssembleRequest(int operation, IPPRequestBase* request, b
         TARN_LOG(TarnLogging::LogType::Error, L"A document of %u bytes is too large", documentBytes);
         return E_FAIL;
     }
-    body.assign(RequestBufferSize(documentBytes), 0);
+    if (const auto* attributes = dynamic_cast<const IPPRequestAttributes*>(request);
+        attributes && attributes->LostToMemory()) {
+        throw std::bad_alloc(); // a value that the caller set is missing
+    }
+    header.assign(RequestBufferSize(0), 0);
     int length = 0;
-    const HRESULT assembled = FormIPPRequestBasedOnOperation(body.data(), operation, &length, request);
+    const HRESULT assembled = FormIPPRequestBasedOnOperation(header.data(), operation, &length, request);
     if (FAILED(assembled)) {
         TARN_LOG(TarnLogging::LogType::Error, L"The request of operation %d cannot be assembled", operation);
         return assembled;
     }
-    if (withDocument) {
-        AddPrinterFileBufferToRequestData(body.data(), &length);
+    const std::size_t count = std::min<std::size_t>(documentBytes, StoredDocumentBytes());
+    if (length == 0 || count == 0) {
+        header.resize(static_cast<std::size_t>(length));
+        body = {header.data(), static_cast<DWORD>(length)};
+        return S_OK;
     }
-    body.resize(static_cast<std::size_t>(length));
+    // The attribute part goes in front of the stored bytes, which then need not be copied again.
+    BYTE* start = documentData.data() + DocumentHeadroom() - length;
+    std::memcpy(start, header.data(), static_cast<std::size_t>(length));
+    body = {start, static_cast<DWORD>(static_cast<std::size_t>(length) + count)};
     return S_OK;
 }
 
@@ -246,15 +259,16 @@ HRESULT IPPOperations::SendIPPRequest(int operation, HTTPResponse** response, IP
         documentLength = 0;
     }
     // The host reads the body while it performs the exchange, so it lives until the answer is in.
-    std::vector<BYTE> body;
-    const HRESULT assembled = AssembleRequest(operation, request, printJob, body);
+    std::vector<BYTE> header;
+    RequestBody body;
+    const HRESULT assembled = AssembleRequest(operation, request, printJob, header, body);
     if (FAILED(assembled)) {
         return assembled;
     }
     if (request) {
         AddHttpHeaders(request->GetExtraHTTPHeader(), exchangeRequest.Get());
     }
-    exchangeRequest->SetBody(body.data(), static_cast<DWORD>(body.size()));
+    exchangeRequest->SetBody(body.data, body.size);
     return ReadExchangeResponse(response);
 }
 
@@ -299,12 +313,14 @@ HRESULT IPPOperations::SendIPPRequest(IPPDirectRequest* transport, IPPRequestBas
     transport->SetHostAddress(address->GetAddress());
     transport->SetUserName(NonNull(request->GetUsername()));
     transport->SetPassword(NonNull(request->GetPassword()));
-    std::vector<BYTE> body;
-    const HRESULT assembled = AssembleRequest(static_cast<int>(Operation::PrintJob), request, true, body);
+    std::vector<BYTE> header;
+    RequestBody body;
+    const HRESULT assembled =
+        AssembleRequest(static_cast<int>(Operation::PrintJob), request, true, header, body);
     if (FAILED(assembled)) {
         return assembled;
     }
-    transport->SetBody(body.data(), static_cast<DWORD>(body.size()));
+    transport->SetBody(body.data, body.size);
     if (withOption) {
         transport->SetOption(option);
     }

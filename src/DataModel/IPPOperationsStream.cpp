@@ -9,6 +9,7 @@
 #include "src/Wire/HttpChunk.h"
 #include "src/Wire/HttpStatus.h"
 #include "src/Wire/IppTags.h"
+#include <cstring>
 
 IPP_OPERATIONS_LOG_FILE();
 
@@ -39,8 +40,9 @@ HRESULT IPPOperations::SendPrintJobRequest(HTTPResponse** response, IPPRequestBa
     if (streamRequest) {
         return ContinueStream(kind, response, length);
     }
-    std::vector<BYTE> body; // read by the host until the response of a whole body is in
-    if (FAILED(OpenStream(kind, request, secure, body))) {
+    std::vector<BYTE> header; // read by the host until the response of a whole body is in
+    RequestBody body;
+    if (FAILED(OpenStream(kind, request, secure, header, body))) {
         return E_FAIL;
     }
     if (chunked) {
@@ -49,7 +51,7 @@ HRESULT IPPOperations::SendPrintJobRequest(HTTPResponse** response, IPPRequestBa
     // A whole body meets the certificate as a stream does: a new connection to a printer that signs its
     // own certificate would otherwise refuse it, and only a kept-alive one got through.
     streamRequest->SetCertSecIgnoreFlags(certFlags);
-    AsPrintJobRequest(streamRequest.Get())->SendRequestData(body.data(), static_cast<DWORD>(body.size()));
+    AsPrintJobRequest(streamRequest.Get())->SendRequestData(body.data, body.size);
     return ReadStreamResponse(kind, response);
 }
 
@@ -61,8 +63,9 @@ HRESULT IPPOperations::SendDocumentRequest(HTTPResponse** response, IPPRequestBa
     if (streamRequest) {
         return ContinueStream(kind, response, length);
     }
-    std::vector<BYTE> body;
-    if (FAILED(OpenStream(kind, request, secure, body))) {
+    std::vector<BYTE> header;
+    RequestBody body;
+    if (FAILED(OpenStream(kind, request, secure, header, body))) {
         return E_FAIL;
     }
     return StartChunkedBody(kind, body);
@@ -71,7 +74,7 @@ HRESULT IPPOperations::SendDocumentRequest(HTTPResponse** response, IPPRequestBa
 // Opens the host request and assembles the request with the stored document bytes. A refused verb
 // or a request that cannot be assembled fails here, before anything is sent.
 HRESULT IPPOperations::OpenStream(const StreamKind& kind, IPPRequestBase* request, bool secure,
-                                  std::vector<BYTE>& body)
+                                  std::vector<BYTE>& header, RequestBody& body)
 {
     TARN_SCOPE(L"Kaltrix::IPPOperations::OpenStream");
     if (!address || !request) {
@@ -105,20 +108,38 @@ HRESULT IPPOperations::OpenStream(const StreamKind& kind, IPPRequestBase* reques
         AddBearerToken(request, streamRequest.Get());
     }
     const Operation operation = kind.printJob ? Operation::PrintJob : Operation::SendDocument;
-    if (FAILED(AssembleRequest(static_cast<int>(operation), request, true, body))) {
+    if (FAILED(AssembleRequest(static_cast<int>(operation), request, true, header, body))) {
         return CloseStream(nullptr, E_FAIL);
     }
     return S_OK;
 }
 
-HRESULT IPPOperations::StartChunkedBody(const StreamKind& kind, const std::vector<BYTE>& body)
+// A body that ends with the stored document is framed where it lies, in the room kept around it;
+// a body of the attribute part alone is framed in a copy.
+HRESULT IPPOperations::StartChunkedBody(const StreamKind& kind, const RequestBody& body)
 {
     streamRequest->AddHeader(L"Transfer-Encoding", L"chunked");
     streamRequest->AddHeader(L"Content-Type", L"application/ipp");
-    const std::vector<BYTE> chunk = Wire::Http::Chunk(body.data(), static_cast<std::uint32_t>(body.size()));
+    std::vector<BYTE> copy;
+    const BYTE* chunk = nullptr;
+    DWORD chunkSize = 0;
+    const BYTE* storedEnd = DocumentBytes() + StoredDocumentBytes();
+    if (DocumentBytes() && body.data >= documentData.data() && body.data + body.size == storedEnd) {
+        std::uint8_t line[Wire::Http::kChunkSizeLineMax];
+        const std::size_t lineSize = Wire::Http::ChunkSizeLine(body.size, line);
+        BYTE* start = documentData.data() + (body.data - documentData.data()) - lineSize;
+        std::memcpy(start, line, lineSize);
+        Wire::Http::ChunkEnd(start + lineSize + body.size);
+        chunk = start;
+        chunkSize = static_cast<DWORD>(lineSize + body.size + Wire::Http::kChunkEndSize);
+    } else {
+        copy = Wire::Http::Chunk(body.data, body.size);
+        chunk = copy.data();
+        chunkSize = static_cast<DWORD>(copy.size());
+    }
     streamRequest->SetCertSecIgnoreFlags(certFlags);
     if (streamRequest->BeginRequest(kind.readyEvent) == S_OK &&
-        streamRequest->WriteData(chunk.data(), static_cast<DWORD>(chunk.size()), kind.readyEvent) == S_OK) {
+        streamRequest->WriteData(chunk, chunkSize, kind.readyEvent) == S_OK) {
         return S_OK;
     }
     return FailWrite(kind);
@@ -131,12 +152,12 @@ HRESULT IPPOperations::ContinueStream(const StreamKind& kind, HTTPResponse** res
     if (kind.printJob && !AsPrintJobRequest(streamRequest.Get())) {
         return E_FAIL;
     }
-    if (length > documentLength || length > documentData.size()) {
+    if (length > documentLength || length > StoredDocumentBytes()) {
         TARN_LOG(TarnLogging::LogType::Error, L"A piece of %u bytes, but %u are stored", length,
                  documentLength);
         return E_FAIL;
     }
-    Wire::Http::FrameChunk(pieceChunk, documentData.data(), length);
+    Wire::Http::FrameChunk(pieceChunk, DocumentBytes(), length);
     if (streamRequest->WriteData(pieceChunk.data(), static_cast<DWORD>(pieceChunk.size()), kind.readyEvent) !=
         S_OK) {
         return FailWrite(kind);

@@ -2,9 +2,8 @@
 #include "Kaltrix/IPPProvider.h"
 
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/IPPProviderImpl.h"
-#include <comdef.h>
-#include <new>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
@@ -33,19 +32,6 @@ namespace {
 constexpr int kSchemeIpp = IPPProviderImpl::kSchemeIpp;
 constexpr int kSchemeIpps = IPPProviderImpl::kSchemeIpps;
 
-// No exception leaves an exported function: memory running out while a provider is made gives NULL
-// with the last error 8, as any other failed creation gives NULL with its last error.
-template <typename Body> IPPProvider* Guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-    } catch (const _com_error&) {
-    }
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-
 // The URI functions: a URI of another scheme is refused before anything is asked of the device.
 IPPProvider* FromUri(Address* address, const wchar_t* uri, int scheme, DWORD certFlags)
 {
@@ -61,7 +47,7 @@ IPPProvider* FromUri(Address* address, const wchar_t* uri, int scheme, DWORD cer
 IPPProvider* CreateIPPProvider(Address* address, const char* resource)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPProvider");
-    return Guarded([&] {
+    return Boundary::Object([&] {
         return IPPProviderImpl::Create(address, resource, false, IPPProviderImpl::kDefaultCertFlags, "en",
                                        "all");
     });
@@ -71,7 +57,7 @@ IPPProvider* CreateIPPProvider2(Address* address, const char* resource, const ch
                                 const char* requestedAttributes)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPProvider2");
-    return Guarded([&] {
+    return Boundary::Object([&] {
         return IPPProviderImpl::Create(address, resource, false, IPPProviderImpl::kDefaultCertFlags, language,
                                        requestedAttributes);
     });
@@ -80,25 +66,25 @@ IPPProvider* CreateIPPProvider2(Address* address, const char* resource, const ch
 IPPProvider* CreateIPPPrintProvider(Address* address, const wchar_t* uri)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPPrintProvider");
-    return Guarded([&] { return FromUri(address, uri, kSchemeIpp, 0); });
+    return Boundary::Object([&] { return FromUri(address, uri, kSchemeIpp, 0); });
 }
 
 IPPProvider* CreateIPPFaxProvider(Address* address, const wchar_t* uri)
 {
     TARN_SCOPE(L"Kaltrix::CreateIPPFaxProvider");
-    return Guarded([&] { return FromUri(address, uri, kSchemeIpp, 0); });
+    return Boundary::Object([&] { return FromUri(address, uri, kSchemeIpp, 0); });
 }
 
 IPPProvider* CreateSecureIPPPrintProvider(Address* address, const wchar_t* uri, DWORD certFlags)
 {
     TARN_SCOPE(L"Kaltrix::CreateSecureIPPPrintProvider");
-    return Guarded([&] { return FromUri(address, uri, kSchemeIpps, certFlags); });
+    return Boundary::Object([&] { return FromUri(address, uri, kSchemeIpps, certFlags); });
 }
 
 IPPProvider* CreateSecureIPPFaxProvider(Address* address, const wchar_t* uri, DWORD certFlags)
 {
     TARN_SCOPE(L"Kaltrix::CreateSecureIPPFaxProvider");
-    return Guarded([&] { return FromUri(address, uri, kSchemeIpps, certFlags); });
+    return Boundary::Object([&] { return FromUri(address, uri, kSchemeIpps, certFlags); });
 }
 
 } // namespace Kaltrix

@@ -7,6 +7,7 @@
 #include "Kaltrix/IPPProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/DataModel/Boundary.h"
 #include "src/Win32/Handle.h"
 #include "src/Win32/Variant.h"
 #include <windows.h>
@@ -201,6 +202,8 @@ private:
         SendDocument
     };
     static HRESULT JudgeStatus(StatusOf operation, const char* status, HRESULT sendResult);
+    // SendDocument's first piece, on a new operations object.
+    HRESULT StartDocument(IPPRequestBase* request, const BYTE* data, int count);
     // The steps of SendDocumentWrite, without its closing log line.
     HRESULT WriteDocument(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count);
     HRESULT EndDocument(IPPRequestBase* request, IPPResponseBase* response);

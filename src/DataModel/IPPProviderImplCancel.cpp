@@ -30,41 +30,43 @@ bool IsEmpty(const char* text)
 HRESULT IPPProviderImpl::CancelJob(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::CancelJob");
-    cancelRequested.store(1);
-    {
-        std::lock_guard<std::mutex> hold(cancelLock);
-        ++cancelCount;
-    }
-    cancelSignal.notify_all();
-    StopAllThreadsRunning();
-    if (!request || !response) {
-        return E_FAIL;
-    }
-    if (IsEmpty(request->GetRequestingUserName())) {
-        TARN_LOG(TarnLogging::LogType::Error, L"RequestingUserName is not present");
-        return E_FAIL;
-    }
-    const HRESULT listed = GetJobs(request, response, false);
-    if (listed != S_OK) {
-        TARN_LOG(TarnLogging::LogType::Error, L"GetJobs failed");
-        return listed;
-    }
-    if (IsEmpty(request->GetJobURI())) {
-        const ListedJob own = GetOwnJob();
-        const std::string chosen =
-            !own.uri.empty() ? own.uri : std::string(response->GetJobURI() ? response->GetJobURI() : "");
-        if (chosen.empty()) {
-            return S_OK; // nothing to cancel
+    return Boundary::Result([&]() -> HRESULT {
+        cancelRequested.store(1);
+        {
+            std::lock_guard<std::mutex> hold(cancelLock);
+            ++cancelCount;
         }
-        request->SetJobURI(chosen.c_str());
-    }
-    std::unique_ptr<IPPOperations> operations = NewJobOperations();
-    if (SchemeIsSecure() && attributeCache) {
-        operations->SetCertificateFlags(CacheCertFlags());
-    }
-    operations->SetJobURI(request->GetJobURI());
-    // The decoder refuses every status but 0 and 0x0404 (the job has ended already) for Cancel-Job.
-    return ExchangeJob(*operations, kCancelJobOperation, request, response, SchemeIsSecure(), false);
+        cancelSignal.notify_all();
+        StopAllThreadsRunning();
+        if (!request || !response) {
+            return E_FAIL;
+        }
+        if (IsEmpty(request->GetRequestingUserName())) {
+            TARN_LOG(TarnLogging::LogType::Error, L"RequestingUserName is not present");
+            return E_FAIL;
+        }
+        const HRESULT listed = GetJobs(request, response, false);
+        if (listed != S_OK) {
+            TARN_LOG(TarnLogging::LogType::Error, L"GetJobs failed");
+            return listed;
+        }
+        if (IsEmpty(request->GetJobURI())) {
+            const ListedJob own = GetOwnJob();
+            const std::string chosen =
+                !own.uri.empty() ? own.uri : std::string(response->GetJobURI() ? response->GetJobURI() : "");
+            if (chosen.empty()) {
+                return S_OK; // nothing to cancel
+            }
+            request->SetJobURI(chosen.c_str());
+        }
+        std::unique_ptr<IPPOperations> operations = NewJobOperations();
+        if (SchemeIsSecure() && attributeCache) {
+            operations->SetCertificateFlags(CacheCertFlags());
+        }
+        operations->SetJobURI(request->GetJobURI());
+        // The decoder refuses every status but 0 and 0x0404 (the job has ended already) for Cancel-Job.
+        return ExchangeJob(*operations, kCancelJobOperation, request, response, SchemeIsSecure(), false);
+    });
 }
 
 } // namespace Kaltrix

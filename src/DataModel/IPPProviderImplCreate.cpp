@@ -11,6 +11,7 @@
 #include "src/Wire/IppTags.h"
 #include "src/Wire/PrinterUri.h"
 #include "src/Wire/PrinterUriRules.h"
+#include <new>
 
 IPPPROVIDERIMPL_LOG_FILE();
 
@@ -23,6 +24,17 @@ constexpr DWORD kHttpBadRequest = 400, kHttpNotFound = 404, kHttpBadMethod = 405
 std::wstring_view TextOf(const wchar_t* text)
 {
     return text ? std::wstring_view(text) : std::wstring_view();
+}
+
+// A copy that the caller frees with delete[]; memory running out is reported by the entry point, not
+// taken for a missing text.
+wchar_t* CopyOf(const std::wstring& text)
+{
+    wchar_t* copy = TarnUtils::DuplicateString(text);
+    if (!copy) {
+        throw std::bad_alloc();
+    }
+    return copy;
 }
 
 // Each byte widened to one character, as the built URI is kept when the printer lists none.
@@ -153,7 +165,10 @@ IPPProviderImpl* IPPProviderImpl::Create(Address* address, const char* resource,
     // Everything that can throw comes first, so that a provider once made is never left unowned.
     std::wstring resourceText = TarnUtils::Utf8ToWide(resource);
     const bool secureUri = GetSchemeType(chosen.c_str()) == kSchemeIpps;
-    auto* provider = new IPPProviderImpl(address, operations.release());
+    // The operations are handed over only once the provider exists: its registration among the live
+    // objects can run out of memory, and they are then given back here.
+    auto* provider = new IPPProviderImpl(address, operations.get());
+    operations.release();
     provider->AddRef();
     provider->resourceUri = std::move(resourceText);
     provider->printerUri = std::move(chosen);
@@ -228,8 +243,9 @@ bool IPPProviderImpl::ValidateURI(const wchar_t* uri, wchar_t** path, wchar_t** 
     case Wire::PrinterUriCheck::Ok:
         break;
     }
-    *path = TarnUtils::DuplicateString(std::wstring(parts->path));
-    *uriCopy = TarnUtils::DuplicateString(uri);
+    std::unique_ptr<wchar_t[]> pathCopy(CopyOf(std::wstring(parts->path)));
+    *uriCopy = CopyOf(uri);
+    *path = pathCopy.release();
     return true;
 }
 
@@ -241,10 +257,11 @@ void IPPProviderImpl::ExtractPortFromURI(const wchar_t* uri, wchar_t** port, wch
     }
     TARN_LOG(TarnLogging::LogType::Info, L"extracted ipAddr = %s", HostPart(uri).c_str());
     Wire::PortSplit split = Wire::ExtractPort(uri);
-    if (split.portText) {
-        *port = TarnUtils::DuplicateString(*split.portText);
+    std::unique_ptr<wchar_t[]> portCopy(split.portText ? CopyOf(*split.portText) : nullptr);
+    *uriWithoutPort = CopyOf(split.withoutPort);
+    if (portCopy) {
+        *port = portCopy.release();
     }
-    *uriWithoutPort = TarnUtils::DuplicateString(split.withoutPort);
 }
 
 std::string IPPProviderImpl::CreatePrinterURIAttribute(Address* address, const char* resource, bool secure)

@@ -94,45 +94,47 @@ HRESULT IPPProviderImpl::GetPrinterAttributes(Address* address, const char* reso
                                               DWORD certFlags, std::string* filePath)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::GetPrinterAttributes");
-    if (!address || !resource) {
-        return kExchangeFailed;
-    }
-    if (!filePath) {
-        return E_FAIL;
-    }
-    const bool secureExchange = secure || address->IsSecure();
-    const wchar_t* host = address->GetAddress();
-    if (!IsUSBPortName(host) && !DeviceExists(host ? host : L"", L"631")) {
-        return kExchangeFailed;
-    }
-    IPPOperations operations(address);
-    const int scheme = GetSchemeType(TarnUtils::Utf8ToWide(resource).c_str());
-    const std::string printerUri = scheme == kSchemeIpp || scheme == kSchemeIpps
-                                       ? std::string(resource)
-                                       : CreatePrinterURIAttribute(address, resource, secureExchange);
-    TARN_LOG(TarnLogging::LogType::Info, L"IPP Resource URI = %s",
-             TarnUtils::Utf8ToWide(printerUri.c_str()).c_str());
-    if (!PrepareAttributesQuery(operations, printerUri, resource, secureExchange, certFlags, language,
-                                requestedAttributes)) {
-        return kExchangeFailed;
-    }
-    HTTPResponse* response = nullptr;
-    const auto operation = static_cast<int>(Wire::Ipp::Operation::GetPrinterAttributes);
-    if (FAILED(operations.SendIPPRequest(operation, &response, nullptr, secureExchange)) ||
-        FAILED(operations.ParseIPPResponse(response, nullptr))) {
-        return kExchangeFailed;
-    }
-    const std::optional<std::string> path = DumpPath();
-    if (!path) {
-        std::fprintf(stderr, "Failed to get current directory.\n");
-        return E_FAIL;
-    }
-    IPPAttributeMap attributes;
-    if (FAILED(operations.GetAllAttributes(&attributes)) || !WriteDump(attributes, *path)) {
-        return E_FAIL;
-    }
-    *filePath = *path;
-    return S_OK;
+    return Boundary::Result([&]() -> HRESULT {
+        if (!address || !resource) {
+            return kExchangeFailed;
+        }
+        if (!filePath) {
+            return E_FAIL;
+        }
+        const bool secureExchange = secure || address->IsSecure();
+        const wchar_t* host = address->GetAddress();
+        if (!IsUSBPortName(host) && !DeviceExists(host ? host : L"", L"631")) {
+            return kExchangeFailed;
+        }
+        IPPOperations operations(address);
+        const int scheme = GetSchemeType(TarnUtils::Utf8ToWide(resource).c_str());
+        const std::string printerUri = scheme == kSchemeIpp || scheme == kSchemeIpps
+                                           ? std::string(resource)
+                                           : CreatePrinterURIAttribute(address, resource, secureExchange);
+        TARN_LOG(TarnLogging::LogType::Info, L"IPP Resource URI = %s",
+                 TarnUtils::Utf8ToWide(printerUri.c_str()).c_str());
+        if (!PrepareAttributesQuery(operations, printerUri, resource, secureExchange, certFlags, language,
+                                    requestedAttributes)) {
+            return kExchangeFailed;
+        }
+        HTTPResponse* response = nullptr;
+        const auto operation = static_cast<int>(Wire::Ipp::Operation::GetPrinterAttributes);
+        if (FAILED(operations.SendIPPRequest(operation, &response, nullptr, secureExchange)) ||
+            FAILED(operations.ParseIPPResponse(response, nullptr))) {
+            return kExchangeFailed;
+        }
+        const std::optional<std::string> path = DumpPath();
+        if (!path) {
+            std::fprintf(stderr, "Failed to get current directory.\n");
+            return E_FAIL;
+        }
+        IPPAttributeMap attributes;
+        if (FAILED(operations.GetAllAttributes(&attributes)) || !WriteDump(attributes, *path)) {
+            return E_FAIL;
+        }
+        *filePath = *path;
+        return S_OK;
+    });
 }
 
 // Its void signature is part of the interface, so it tells nobody whether the file was written;

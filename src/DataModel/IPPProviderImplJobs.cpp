@@ -92,10 +92,12 @@ HRESULT IPPProviderImpl::GetJobsOnPrinter(IPPRequestBase* request, IPPResponseBa
                                           bool completedJobs)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::GetJobsOnPrinter");
-    if (!request || !response) {
-        return E_FAIL;
-    }
-    return QueryJobs(request, response, completedJobs, nullptr);
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response) {
+            return E_FAIL;
+        }
+        return QueryJobs(request, response, completedJobs, nullptr);
+    });
 }
 
 HRESULT IPPProviderImpl::QueryJobs(IPPRequestBase* request, IPPResponseBase* response, bool completedJobs,
@@ -210,102 +212,115 @@ HRESULT IPPProviderImpl::JudgeStatus(StatusOf operation, const char* status, HRE
 HRESULT IPPProviderImpl::PrintUri(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::PrintUri");
-    if (!request || !response || IsEmpty(request->GetDocumentUri())) {
-        return E_FAIL;
-    }
-    return ExchangeJob(*NewJobOperations(), Code(Operation::PrintUri), request, response, SchemeIsSecure(),
-                       false);
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response || IsEmpty(request->GetDocumentUri())) {
+            return E_FAIL;
+        }
+        return ExchangeJob(*NewJobOperations(), Code(Operation::PrintUri), request, response,
+                           SchemeIsSecure(), false);
+    });
 }
 
 HRESULT IPPProviderImpl::SendURI(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::SendURI");
-    if (!request || !response || IsEmpty(request->GetDocumentUri())) {
-        return E_FAIL;
-    }
-    return ExchangeJob(*NewJobOperations(), Code(Operation::SendUri), request, response, SchemeIsSecure(),
-                       false);
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response || IsEmpty(request->GetDocumentUri())) {
+            return E_FAIL;
+        }
+        return ExchangeJob(*NewJobOperations(), Code(Operation::SendUri), request, response, SchemeIsSecure(),
+                           false);
+    });
 }
 
 HRESULT IPPProviderImpl::CreateJob(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::CreateJob");
-    if (!request || !response || IsEmpty(request->GetJobName())) {
-        return E_FAIL;
-    }
-    std::unique_ptr<IPPOperations> operations = NewJobOperations();
-    if (SchemeIsSecure() && attributeCache) {
-        operations->SetCertificateFlags(CacheCertFlags());
-    }
-    return ExchangeJob(*operations, Code(Operation::CreateJob), request, response, SchemeIsSecure(), true);
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response || IsEmpty(request->GetJobName())) {
+            return E_FAIL;
+        }
+        std::unique_ptr<IPPOperations> operations = NewJobOperations();
+        if (SchemeIsSecure() && attributeCache) {
+            operations->SetCertificateFlags(CacheCertFlags());
+        }
+        return ExchangeJob(*operations, Code(Operation::CreateJob), request, response, SchemeIsSecure(),
+                           true);
+    });
 }
 
 HRESULT IPPProviderImpl::ValidateJob(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::ValidateJob");
-    if (!request || !response) {
-        return E_FAIL;
-    }
-    std::unique_ptr<IPPOperations> operations = NewJobOperations();
-    if (SchemeIsSecure() && attributeCache) {
-        operations->SetCertificateFlags(CacheCertFlags());
-    }
-    const HRESULT exchanged =
-        ExchangeJob(*operations, Code(Operation::ValidateJob), request, response, SchemeIsSecure(), true);
-    if (FAILED(exchanged)) {
-        return exchanged;
-    }
-    return JudgeStatus(StatusOf::ValidateJob, response->GetSuccessStatus(), exchanged);
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response) {
+            return E_FAIL;
+        }
+        std::unique_ptr<IPPOperations> operations = NewJobOperations();
+        if (SchemeIsSecure() && attributeCache) {
+            operations->SetCertificateFlags(CacheCertFlags());
+        }
+        const HRESULT exchanged =
+            ExchangeJob(*operations, Code(Operation::ValidateJob), request, response, SchemeIsSecure(), true);
+        if (FAILED(exchanged)) {
+            return exchanged;
+        }
+        return JudgeStatus(StatusOf::ValidateJob, response->GetSuccessStatus(), exchanged);
+    });
 }
 
 // A streamed print job of the provider goes on: this exchange has an operations object of its own.
 HRESULT IPPProviderImpl::GetJobAttributes(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::GetJobAttributes");
-    if (!request || !response || IsEmpty(request->GetJobURI())) {
-        return E_FAIL;
-    }
-    std::unique_ptr<IPPOperations> operations = NewJobOperations();
-    if (SchemeIsSecure()) {
-        TARN_LOG(TarnLogging::LogType::Info, L"Setting CertificateFlags");
-        operations->SetCertificateFlags(CacheCertFlags());
-    }
-    operations->SetAttributeName("all");
-    operations->SetJobURI(request->GetJobURI());
-    return ExchangeJob(*operations, Code(Operation::GetJobAttributes), request, response, SchemeIsSecure(),
-                       false);
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response || IsEmpty(request->GetJobURI())) {
+            return E_FAIL;
+        }
+        std::unique_ptr<IPPOperations> operations = NewJobOperations();
+        if (SchemeIsSecure()) {
+            TARN_LOG(TarnLogging::LogType::Info, L"Setting CertificateFlags");
+            operations->SetCertificateFlags(CacheCertFlags());
+        }
+        operations->SetAttributeName("all");
+        operations->SetJobURI(request->GetJobURI());
+        return ExchangeJob(*operations, Code(Operation::GetJobAttributes), request, response,
+                           SchemeIsSecure(), false);
+    });
 }
 
 // The answer's "Authorization" header goes to the request object for its later jobs. The exchange
 // has an operations object of its own, so a streamed print job goes on.
 HRESULT IPPProviderImpl::RequestAuthorization(IPPRequestBase* request, IPPResponseBase* response)
 {
-    if (!request || !response) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return E_FAIL;
-    }
-    IPPOperations operations(address.Get());
-    if (FAILED(operations.SetResourceURI(TarnUtils::WideToUtf8(resourceUri.c_str()).c_str()))) {
-        SetLastError(kInvalidPrinterUri);
-        return E_FAIL;
-    }
-    operations.SetScheme(printerUri.c_str());
-    operations.SetCertificateFlags(SchemeIsSecure() && attributeCache ? CacheCertFlags() : certFlags);
-    HTTPResponse* reply = nullptr;
-    const HRESULT sent =
-        operations.SendIPPRequest(IPPOperations::kAuthorizationPrintJob, &reply, request, SchemeIsSecure());
-    if (FAILED(sent)) {
-        return sent;
-    }
-    if (FAILED(operations.ParseIPPResponse(reply, nullptr)) ||
-        FAILED(operations.FormResponseStructure(IPPOperations::kAuthorizationPrintJob, response))) {
-        SetLastError(kPrinterUriNotSet);
-        return E_FAIL;
-    }
-    if (const wchar_t* authorization = reply->FindHeader(L"Authorization")) {
-        request->SetAuthorizationHeader(authorization);
-    }
-    return S_OK;
+    return Boundary::Result([&]() -> HRESULT {
+        if (!request || !response) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return E_FAIL;
+        }
+        IPPOperations operations(address.Get());
+        if (FAILED(operations.SetResourceURI(TarnUtils::WideToUtf8(resourceUri.c_str()).c_str()))) {
+            SetLastError(kInvalidPrinterUri);
+            return E_FAIL;
+        }
+        operations.SetScheme(printerUri.c_str());
+        operations.SetCertificateFlags(SchemeIsSecure() && attributeCache ? CacheCertFlags() : certFlags);
+        HTTPResponse* reply = nullptr;
+        const HRESULT sent = operations.SendIPPRequest(IPPOperations::kAuthorizationPrintJob, &reply, request,
+                                                       SchemeIsSecure());
+        if (FAILED(sent)) {
+            return sent;
+        }
+        if (FAILED(operations.ParseIPPResponse(reply, nullptr)) ||
+            FAILED(operations.FormResponseStructure(IPPOperations::kAuthorizationPrintJob, response))) {
+            SetLastError(kPrinterUriNotSet);
+            return E_FAIL;
+        }
+        if (const wchar_t* authorization = reply->FindHeader(L"Authorization")) {
+            request->SetAuthorizationHeader(authorization);
+        }
+        return S_OK;
+    });
 }
 
 } // namespace Kaltrix

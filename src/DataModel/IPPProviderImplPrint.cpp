@@ -175,8 +175,17 @@ HRESULT IPPProviderImpl::PrintJob(IPPRequestBase* request, IPPResponseBase* resp
         SetLastError(ERROR_INVALID_PARAMETER);
         return E_FAIL;
     }
-    const HRESULT result =
-        chunked ? StartStream(request, response, data, count) : PrintWhole(request, response, data, count);
+    const HRESULT result = Boundary::Result(
+        [&] {
+            return chunked ? StartStream(request, response, data, count)
+                           : PrintWhole(request, response, data, count);
+        },
+        [&] {
+            if (chunked && HasThreads()) {
+                StopAllThreadsRunning();
+            }
+            ReleasePrintJob();
+        });
     TARN_LOG(TarnLogging::LogType::Info, L"PrintJob exits with result 0x%08X", static_cast<unsigned>(result));
     return result;
 }
@@ -387,11 +396,24 @@ HRESULT IPPProviderImpl::PrintJobWrite(IPPRequestBase* request, IPPResponseBase*
     HRESULT result = E_FAIL;
     if (!printJobOps || !request || !response || count < 0 || (count > 0 && !data)) {
         result = E_FAIL;
-    } else if (GetPrintStatus() == 1) {
-        TARN_LOG(TarnLogging::LogType::Info, L"PrintJobWrite Cancelled from Device end");
-        result = EndStream(request, response);
     } else {
-        result = count > 0 ? WritePiece(request, response, data, count) : EndStream(request, response);
+        const bool cancelled = GetPrintStatus() == 1;
+        if (cancelled) {
+            TARN_LOG(TarnLogging::LogType::Info, L"PrintJobWrite Cancelled from Device end");
+        }
+        const bool ending = cancelled || count == 0;
+        // A piece that could not be framed was not sent: the stream stays open for it or for the end.
+        // An end that ran out of memory gives the job up, since its body may have ended.
+        result = Boundary::Result(
+            [&] {
+                return ending ? EndStream(request, response) : WritePiece(request, response, data, count);
+            },
+            [&] {
+                if (ending) {
+                    StopAllThreadsRunning();
+                    ReleasePrintJob();
+                }
+            });
     }
     TARN_LOG(TarnLogging::LogType::Info, L"PrintJobWrite exits with result 0x%08X",
              static_cast<unsigned>(result));

@@ -56,6 +56,15 @@ HRESULT IPPProviderImpl::SendDocument(IPPRequestBase* request, IPPResponseBase* 
         SetLastError(ERROR_INVALID_PARAMETER);
         return E_FAIL;
     }
+    const HRESULT result = Boundary::Result([&] { return StartDocument(request, data, count); },
+                                            [&] { sendDocumentOps.reset(); });
+    TARN_LOG(TarnLogging::LogType::Info, L"SendDocument exits with result 0x%08X",
+             static_cast<unsigned>(result));
+    return result;
+}
+
+HRESULT IPPProviderImpl::StartDocument(IPPRequestBase* request, const BYTE* data, int count)
+{
     sendDocumentOps = std::make_unique<IPPOperations>(address.Get());
     sendDocumentOps->SetPrinterFileBufferContent(data, static_cast<DWORD>(count));
     sendDocumentOps->SetResourceURI(TarnUtils::WideToUtf8(resourceUri.c_str()).c_str());
@@ -76,8 +85,6 @@ HRESULT IPPProviderImpl::SendDocument(IPPRequestBase* request, IPPResponseBase* 
     if (result != S_OK) {
         sendDocumentOps.reset(); // the request has closed
     }
-    TARN_LOG(TarnLogging::LogType::Info, L"SendDocument exits with result 0x%08X",
-             static_cast<unsigned>(result));
     return result;
 }
 
@@ -85,7 +92,14 @@ HRESULT IPPProviderImpl::SendDocumentWrite(IPPRequestBase* request, IPPResponseB
                                            const BYTE* data, int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::SendDocumentWrite");
-    const HRESULT result = WriteDocument(request, response, data, count);
+    // A piece that could not be framed was not sent: the request stays open for it or for the end.
+    // An end that ran out of memory gives the document up, since its body may have ended.
+    const HRESULT result = Boundary::Result([&] { return WriteDocument(request, response, data, count); },
+                                            [&] {
+                                                if (count == 0) {
+                                                    sendDocumentOps.reset();
+                                                }
+                                            });
     TARN_LOG(TarnLogging::LogType::Info, L"SendDocumentWrite exits with result 0x%08X",
              static_cast<unsigned>(result));
     return result;

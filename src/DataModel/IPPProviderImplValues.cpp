@@ -50,32 +50,34 @@ bool IsEmptyAnswer(const VARIANT& value)
 HRESULT IPPProviderImpl::GetValue(const char* names, VARIANT* value, int cacheOnly)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::GetValue");
-    if (!names || !value) {
-        return E_FAIL;
-    }
-    const std::vector<std::string> alternatives = Alternatives(names);
-    bool answered = false;
-    Win32::Variant emptyText; // the first alternative answered with an empty text, if any
-    for (std::size_t i = 0; i < alternatives.size(); ++i) {
-        Win32::Variant found;
-        const HRESULT result =
-            GetAlternative(alternatives[i], i + 1 == alternatives.size(), cacheOnly, found);
-        if (FAILED(result)) {
-            continue;
+    return Boundary::Result([&]() -> HRESULT {
+        if (!names || !value) {
+            return E_FAIL;
         }
-        answered = true;
-        if (!IsEmptyAnswer(*found.Get())) {
-            *value = found.Detach();
-            return S_OK;
+        const std::vector<std::string> alternatives = Alternatives(names);
+        bool answered = false;
+        Win32::Variant emptyText; // the first alternative answered with an empty text, if any
+        for (std::size_t i = 0; i < alternatives.size(); ++i) {
+            Win32::Variant found;
+            const HRESULT result =
+                GetAlternative(alternatives[i], i + 1 == alternatives.size(), cacheOnly, found);
+            if (FAILED(result)) {
+                continue;
+            }
+            answered = true;
+            if (!IsEmptyAnswer(*found.Get())) {
+                *value = found.Detach();
+                return S_OK;
+            }
+            if (found->vt == VT_BSTR && emptyText->vt == VT_EMPTY) {
+                emptyText = std::move(found);
+            }
         }
-        if (found->vt == VT_BSTR && emptyText->vt == VT_EMPTY) {
-            emptyText = std::move(found);
+        if (answered) {
+            *value = emptyText.Detach();
         }
-    }
-    if (answered) {
-        *value = emptyText.Detach();
-    }
-    return answered ? S_OK : E_FAIL;
+        return answered ? S_OK : E_FAIL;
+    });
 }
 
 // S_OK with found filled from the kept reply; else the live query's result, or E_FAIL when only the
@@ -99,8 +101,8 @@ HRESULT IPPProviderImpl::GetAlternative(const std::string& alternative, bool las
     const std::string attribute = pathForm ? alternative.substr(0, bracket) : alternative;
     const char* path = pathForm ? alternative.c_str() : last ? "" : kUnusedPath;
     const std::string resource = TarnUtils::WideToUtf8(resourceUri.c_str());
-    return GetIPPValue(attribute.c_str(), 0, found.Put(), nullptr, resource.c_str(),
-                       attributeCache->GetCertificateFlags(), pathForm ? 1 : 0, path);
+    return Boundary::Raised(GetIPPValue(attribute.c_str(), 0, found.Put(), nullptr, resource.c_str(),
+                                        attributeCache->GetCertificateFlags(), pathForm ? 1 : 0, path));
 }
 
 HRESULT IPPProviderImpl::GetIPPValue(const char* name, int jobQuery, VARIANT* value, const char* jobUri,
@@ -108,16 +110,18 @@ HRESULT IPPProviderImpl::GetIPPValue(const char* name, int jobQuery, VARIANT* va
                                      const char* memberPath)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::GetIPPValue");
-    const IPPCollectionBuilder* cachedTree = attributeCache->collectionBuilder.get();
-    if (pathQuery == 1 && memberPath && value && cachedTree &&
-        cachedTree->GetValueByPath(memberPath, value)) {
-        return S_OK;
-    }
-    if (!name || !value) {
-        return E_FAIL;
-    }
-    return QueryLive(tarnScope_, name, jobQuery, value, jobUri, resourcePath, certFlags, pathQuery,
-                     memberPath);
+    return Boundary::Result([&]() -> HRESULT {
+        const IPPCollectionBuilder* cachedTree = attributeCache->collectionBuilder.get();
+        if (pathQuery == 1 && memberPath && value && cachedTree &&
+            cachedTree->GetValueByPath(memberPath, value)) {
+            return S_OK;
+        }
+        if (!name || !value) {
+            return E_FAIL;
+        }
+        return QueryLive(tarnScope_, name, jobQuery, value, jobUri, resourcePath, certFlags, pathQuery,
+                         memberPath);
+    });
 }
 
 HRESULT IPPProviderImpl::QueryLive(TarnLogging::CLogFunction& tarnScope_, const char* name, int jobQuery,

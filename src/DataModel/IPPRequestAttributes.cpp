@@ -1,6 +1,8 @@
 #include "src/DataModel/IPPRequestAttributes.h"
 
+#include "src/DataModel/Boundary.h"
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include <new>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -37,11 +39,8 @@ void WritePair(int first, int second, int* firstOut, int* secondOut)
 IPPRequestBase* IPPRequestAttributes::Create()
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::Create");
-    // No exception may reach the host through its C entry point.
-    auto* request = new (std::nothrow) IPPRequestAttributes;
-    if (request) {
-        request->AddRef();
-    }
+    auto* request = new IPPRequestAttributes;
+    request->AddRef();
     return request;
 }
 
@@ -58,8 +57,10 @@ IPPRequestAttributes::~IPPRequestAttributes()
 HRESULT IPPRequestAttributes::SetPrinterURI(const char* uri)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetPrinterURI");
-    PrinterURI = CopyOf(uri);
-    return S_OK;
+    return Boundary::Result([&]() -> HRESULT {
+        PrinterURI = CopyOf(uri);
+        return S_OK;
+    });
 }
 
 const char* IPPRequestAttributes::GetPrinterURI()
@@ -83,7 +84,7 @@ int IPPRequestAttributes::GetCopy()
 void IPPRequestAttributes::SetRequestingUserName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetRequestingUserName");
-    RequestingUserName = CopyOf(name);
+    Keep([&] { RequestingUserName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetRequestingUserName()
@@ -95,7 +96,7 @@ const char* IPPRequestAttributes::GetRequestingUserName()
 void IPPRequestAttributes::SetDocumentUri(const char* uri)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDocumentUri");
-    DocumentUri = CopyOf(uri);
+    Keep([&] { DocumentUri = CopyOf(uri); });
 }
 
 const char* IPPRequestAttributes::GetDocumentUri()
@@ -107,7 +108,7 @@ const char* IPPRequestAttributes::GetDocumentUri()
 void IPPRequestAttributes::SetJobName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetJobName");
-    JobName = CopyOf(name);
+    Keep([&] { JobName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetJobName()
@@ -131,7 +132,7 @@ bool IPPRequestAttributes::GetIPPAttributeFidelity()
 void IPPRequestAttributes::SetDocumentName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDocumentName");
-    DocumentName = CopyOf(name);
+    Keep([&] { DocumentName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetDocumentName()
@@ -254,7 +255,7 @@ bool IPPRequestAttributes::GetMarginsPreApplied()
 void IPPRequestAttributes::SetJobURI(const char* uri)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetJobURI");
-    JobURI = CopyOf(uri);
+    Keep([&] { JobURI = CopyOf(uri); });
 }
 
 const char* IPPRequestAttributes::GetJobURI()
@@ -292,25 +293,27 @@ bool IPPRequestAttributes::GetLastDocument()
 void IPPRequestAttributes::SetDestinationUris(const DestinationUri* uris, int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDestinationUris");
-    std::vector<OwnedDestination> copies;
-    if (count > 0 && uris != nullptr) {
-        copies.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            OwnedDestination& stored = copies[static_cast<size_t>(i)];
-            stored.destinationUri = CopyOf(uris[i].destinationUri);
-            stored.preDialString = CopyOf(uris[i].preDialString);
-            stored.postDialString = CopyOf(uris[i].postDialString);
-            stored.t33Subaddress = stored.postDialString ? uris[i].t33Subaddress : 0;
+    Keep([&] {
+        std::vector<OwnedDestination> copies;
+        if (count > 0 && uris != nullptr) {
+            copies.resize(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                OwnedDestination& stored = copies[static_cast<size_t>(i)];
+                stored.destinationUri = CopyOf(uris[i].destinationUri);
+                stored.preDialString = CopyOf(uris[i].preDialString);
+                stored.postDialString = CopyOf(uris[i].postDialString);
+                stored.t33Subaddress = stored.postDialString ? uris[i].t33Subaddress : 0;
+            }
         }
-    }
-    std::vector<DestinationUri> views;
-    views.reserve(copies.size());
-    DestinationUris.swap(copies);
-    for (const OwnedDestination& stored : DestinationUris) {
-        views.push_back({View(stored.destinationUri), View(stored.preDialString), View(stored.postDialString),
-                         stored.t33Subaddress});
-    }
-    DestinationUriViews.swap(views);
+        std::vector<DestinationUri> views;
+        views.reserve(copies.size());
+        DestinationUris.swap(copies);
+        for (const OwnedDestination& stored : DestinationUris) {
+            views.push_back({View(stored.destinationUri), View(stored.preDialString), View(stored.postDialString),
+                             stored.t33Subaddress});
+        }
+        DestinationUriViews.swap(views);
+    });
 }
 
 const DestinationUri* IPPRequestAttributes::GetDestinationUris()
@@ -322,7 +325,7 @@ const DestinationUri* IPPRequestAttributes::GetDestinationUris()
 void IPPRequestAttributes::SetDocumentFormat(const char* mimeMediaType)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDocumentFormat");
-    DocumentFormat = CopyOf(mimeMediaType);
+    Keep([&] { DocumentFormat = CopyOf(mimeMediaType); });
 }
 
 const char* IPPRequestAttributes::GetDocumentFormat()
@@ -382,7 +385,7 @@ int IPPRequestAttributes::GetRetryTimeOut()
 void IPPRequestAttributes::SetJobAccountID(const char* id)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetJobAccountID");
-    JobAccountID = CopyOf(id);
+    Keep([&] { JobAccountID = CopyOf(id); });
 }
 
 const char* IPPRequestAttributes::GetJobAccountID()
@@ -394,7 +397,7 @@ const char* IPPRequestAttributes::GetJobAccountID()
 void IPPRequestAttributes::SetPrintColorMode(const char* keyword)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetPrintColorMode");
-    PrintColorMode = CopyOf(keyword);
+    Keep([&] { PrintColorMode = CopyOf(keyword); });
 }
 
 const char* IPPRequestAttributes::GetPrintColorMode()
@@ -406,7 +409,7 @@ const char* IPPRequestAttributes::GetPrintColorMode()
 void IPPRequestAttributes::SetMedia(const char* media)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMedia");
-    Media = CopyOf(media);
+    Keep([&] { Media = CopyOf(media); });
 }
 
 // Asked on every job, so it writes no log lines of its own.
@@ -418,7 +421,7 @@ const char* IPPRequestAttributes::GetMedia()
 void IPPRequestAttributes::SetMediaSource(const char* source)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaSource");
-    MediaSource = CopyOf(source);
+    Keep([&] { MediaSource = CopyOf(source); });
 }
 
 const char* IPPRequestAttributes::GetMediaSource()
@@ -430,7 +433,7 @@ const char* IPPRequestAttributes::GetMediaSource()
 void IPPRequestAttributes::SetMediaType(const char* type)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaType");
-    MediaType = CopyOf(type);
+    Keep([&] { MediaType = CopyOf(type); });
 }
 
 const char* IPPRequestAttributes::GetMediaType()
@@ -503,7 +506,7 @@ int IPPRequestAttributes::GetMediaBottomMargin()
 void IPPRequestAttributes::SetMediaSizeName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaSizeName");
-    MediaSizeName = CopyOf(name);
+    Keep([&] { MediaSizeName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetMediaSizeName()
@@ -515,7 +518,7 @@ const char* IPPRequestAttributes::GetMediaSizeName()
 void IPPRequestAttributes::SetMediaColor(const char* color)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaColor");
-    MediaColor = CopyOf(color);
+    Keep([&] { MediaColor = CopyOf(color); });
 }
 
 const char* IPPRequestAttributes::GetMediaColor()
@@ -527,7 +530,7 @@ const char* IPPRequestAttributes::GetMediaColor()
 void IPPRequestAttributes::SetUsername(const wchar_t* user)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetUsername");
-    Username = CopyOf(user);
+    Keep([&] { Username = CopyOf(user); });
 }
 
 const wchar_t* IPPRequestAttributes::GetUsername()
@@ -539,7 +542,7 @@ const wchar_t* IPPRequestAttributes::GetUsername()
 void IPPRequestAttributes::SetPassword(const wchar_t* password)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetPassword");
-    Password = CopyOf(password);
+    Keep([&] { Password = CopyOf(password); });
 }
 
 const wchar_t* IPPRequestAttributes::GetPassword()
@@ -551,7 +554,7 @@ const wchar_t* IPPRequestAttributes::GetPassword()
 void IPPRequestAttributes::SetBearerToken(const wchar_t* token)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetBearerToken");
-    BearerToken = CopyOf(token);
+    Keep([&] { BearerToken = CopyOf(token); });
 }
 
 const wchar_t* IPPRequestAttributes::GetBearerToken()
@@ -575,36 +578,40 @@ int IPPRequestAttributes::GetAuthScheme()
 void IPPRequestAttributes::AddExtraHTTPHeader(const wchar_t* name, const wchar_t* value)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::AddExtraHTTPHeader");
-    if (name == nullptr) {
-        return;
-    }
-    if (value == nullptr) {
-        ExtraHeaders.erase(name);
-        return;
-    }
-    ExtraHeaders[name] = value;
+    Keep([&] {
+        if (name == nullptr) {
+            return;
+        }
+        if (value == nullptr) {
+            ExtraHeaders.erase(name);
+            return;
+        }
+        ExtraHeaders[name] = value;
+    });
 }
 
 void IPPRequestAttributes::AddIPPRequest(int group, const BYTE* data, int size)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::AddIPPRequest");
-    if (data == nullptr || size < 1) {
-        TARN_LOG(TarnLogging::LogType::Error, L"Invalid input parameters.. attributeblobSize=%d", size);
-        return;
-    }
-    AttributeBlobBytes.emplace_back(data, data + size);
-    AttributeBlobs.push_back({group, AttributeBlobBytes.back().data(), size});
+    Keep([&] {
+        if (data == nullptr || size < 1) {
+            TARN_LOG(TarnLogging::LogType::Error, L"Invalid input parameters.. attributeblobSize=%d", size);
+            return;
+        }
+        AttributeBlobBytes.emplace_back(data, data + size);
+        AttributeBlobs.push_back({group, AttributeBlobBytes.back().data(), size});
+    });
 }
 
 void IPPRequestAttributes::AddIPPRequest(const IPPAttributeRecord& record)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::AddIPPRequest");
-    AttributeRecords.push_back(record);
+    Keep([&] { AttributeRecords.push_back(record); });
 }
 
 void IPPRequestAttributes::SetAuthorizationHeader(const std::wstring& value)
 {
-    Authorization = value;
+    Keep([&] { Authorization = value; });
 }
 
 const std::wstring& IPPRequestAttributes::GetAuthorizationHeader()
@@ -634,5 +641,5 @@ const std::vector<IPPAttributeBlob>* IPPRequestAttributes::GetBlobVector()
 
 Kaltrix::IPPRequestBase* CreateIPPRequest()
 {
-    return Kaltrix::IPPRequestAttributes::Create();
+    return Kaltrix::Boundary::Object([] { return Kaltrix::IPPRequestAttributes::Create(); });
 }

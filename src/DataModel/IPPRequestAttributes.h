@@ -3,6 +3,7 @@
 
 #include "Kaltrix/IPPRequestBase.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
+#include "src/DataModel/Boundary.h"
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,6 +17,10 @@ class IPPRequestAttributes : public TarnUtils::CCountedObject<IPPRequestBase>
 public:
     // The new object with one reference; throws std::bad_alloc.
     static IPPRequestBase* Create();
+
+    // A setter without a result that ran out of memory left its value as it was; the request is then
+    // incomplete for good, and a job operation that would send it gives E_OUTOFMEMORY instead.
+    bool LostToMemory() const { return lostToMemory_; }
 
     HRESULT SetPrinterURI(const char* uri) override;
     const char* GetPrinterURI() override;
@@ -112,6 +117,16 @@ public:
     const std::vector<IPPAttributeBlob>* GetBlobVector();
 
 private:
+    template <class Body> void Keep(Body&& body) noexcept
+    {
+        if (FAILED(Boundary::Result([&] {
+                body();
+                return S_OK;
+            }))) {
+            lostToMemory_ = true;
+        }
+    }
+    bool lostToMemory_ = false;
     using Text = std::optional<std::string>;
     using WideText = std::optional<std::wstring>;
 

@@ -1,4 +1,5 @@
 #include "src/DataModel/IPPResponseAttribute.h"
+#include "src/DataModel/Boundary.h"
 #include "logging/Logging.h"
 #include <new>
 
@@ -150,9 +151,9 @@ int IPPResponseAttributes::GetNumberOfDestinationStatuses()
 Kaltrix::IPPResponseBase* CreateIPPResponse()
 {
     TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::Create");
-    auto* response = new (std::nothrow) Kaltrix::IPPResponseAttributes;
-    if (response) {
+    return Kaltrix::Boundary::Object([] {
+        auto* response = new Kaltrix::IPPResponseAttributes;
         response->AddRef();
-    }
-    return response;
+        return response;
+    });
 }

@@ -90,7 +90,7 @@ std::size_t CommaCount(const std::wstring& text)
 VARIANT CopyOf(VARIANT& value)
 {
     Win32::Variant copy;
-    ComError::ThrowIfFailed(VariantCopy(copy.Get(), &value));
+    ComError::Copy(copy.Get(), &value);
     return copy.Detach();
 }
 

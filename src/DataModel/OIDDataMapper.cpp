@@ -56,6 +56,11 @@ OIDDataMapper::~OIDDataMapper()
 
 HRESULT OIDDataMapper::GetValue(const wchar_t* key, VARIANT* value, int flag)
 {
+    return Boundary::Result([&] { return FindValue(key, value, flag); });
+}
+
+HRESULT OIDDataMapper::FindValue(const wchar_t* key, VARIANT* value, int flag)
+{
     TARN_SCOPE(L"Kaltrix::OIDDataMapper::GetValue");
     if (!key || !value || !dataMap) {
         return E_FAIL;

@@ -61,6 +61,8 @@ protected:
     ~OIDDataMapper() override;
 
 private:
+    // GetValue's body, run through the boundary.
+    HRESULT FindValue(const wchar_t* key, VARIANT* value, int flag);
     class ElementReader;
     class TemplateReader;
     class NextReader;

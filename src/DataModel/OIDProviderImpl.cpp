@@ -2,6 +2,7 @@
 
 #include "Kaltrix/Address.h"
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/DeviceOids.h"
 #include "src/Win32/Variant.h"
 #include <string>
@@ -13,7 +14,7 @@ namespace Kaltrix {
 OIDProvider* CreateOIDProvider(Address* address)
 {
     TARN_SCOPE(L"Kaltrix::CreateOIDProvider");
-    return OIDProviderImpl::Create(address);
+    return Boundary::Object([&] { return OIDProviderImpl::Create(address); });
 }
 
 OIDProvider* OIDProviderImpl::Create(Address* address)

@@ -2,6 +2,7 @@
 
 #include "Kaltrix/CacheProviders.h"
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include <winspool.h>
 #include <vector>
 
@@ -74,11 +75,21 @@ void PrintDataCacheProvider::InitializeDictionary()
 
 HRESULT PrintDataCacheProvider::GetDataValue(const wchar_t* name, VARIANT* value)
 {
+    return Boundary::Result([&] { return FindValue(name, value); });
+}
+
+HRESULT PrintDataCacheProvider::FindValue(const wchar_t* name, VARIANT* value)
+{
     TARN_SCOPE(L"Kaltrix::PrintDataCacheProvider::GetDataValue");
     return CacheStore::Find(dictionary_, name, value);
 }
 
 HRESULT PrintDataCacheProvider::SetDataValue(const wchar_t* name, VARIANT* value, unsigned long long stamp)
+{
+    return Boundary::Result([&] { return StoreValue(name, value, stamp); });
+}
+
+HRESULT PrintDataCacheProvider::StoreValue(const wchar_t* name, VARIANT* value, unsigned long long stamp)
 {
     if (!name || !value || value->vt == VT_NULL) {
         return S_FALSE;
@@ -87,6 +98,11 @@ HRESULT PrintDataCacheProvider::SetDataValue(const wchar_t* name, VARIANT* value
 }
 
 HRESULT PrintDataCacheProvider::SetDataValues(ValueMap* values)
+{
+    return Boundary::Result([&] { return StoreValues(values); });
+}
+
+HRESULT PrintDataCacheProvider::StoreValues(ValueMap* values)
 {
     TARN_SCOPE(L"Kaltrix::PrintDataCacheProvider::SetDataValues");
     if (!values) {
@@ -135,5 +151,5 @@ HRESULT PrintDataCacheProvider::RegistryWrite(const VARIANT& value, unsigned lon
 
 KALTDM32_EXTERN_C Kaltrix::ICacheProvider* CreatePrintDataCacheProvider(HANDLE printer)
 {
-    return Kaltrix::PrintDataCacheProvider::Create(printer);
+    return Kaltrix::Boundary::Object([&] { return Kaltrix::PrintDataCacheProvider::Create(printer); });
 }

@@ -36,6 +36,10 @@ public:
     HRESULT PopulateFromRegistry(DataMapSpec* dataMap, ValueMap* values);
 
 private:
+    // The bodies of the three cache operations, run through the boundary.
+    HRESULT FindValue(const wchar_t* name, VARIANT* value);
+    HRESULT StoreValue(const wchar_t* name, VARIANT* value, unsigned long long stamp);
+    HRESULT StoreValues(ValueMap* values);
     explicit PrintDataCacheProvider(HANDLE printer);
     ~PrintDataCacheProvider() override = default;
 

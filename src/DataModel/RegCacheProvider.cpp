@@ -2,6 +2,7 @@
 
 #include "Kaltrix/CacheProviders.h"
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include <algorithm>
 #include <vector>
 
@@ -69,11 +70,21 @@ std::wstring RegCacheProvider::DeviceKeyPath(const std::wstring& serialNumber,
 
 HRESULT RegCacheProvider::GetDataValue(const wchar_t* name, VARIANT* value)
 {
+    return Boundary::Result([&] { return FindValue(name, value); });
+}
+
+HRESULT RegCacheProvider::FindValue(const wchar_t* name, VARIANT* value)
+{
     TARN_SCOPE(L"Kaltrix::RegCacheProvider::GetDataValue");
     return CacheStore::Find(dictionary_, name, value);
 }
 
 HRESULT RegCacheProvider::SetDataValue(const wchar_t* name, VARIANT* value, unsigned long long stamp)
+{
+    return Boundary::Result([&] { return StoreValue(name, value, stamp); });
+}
+
+HRESULT RegCacheProvider::StoreValue(const wchar_t* name, VARIANT* value, unsigned long long stamp)
 {
     TARN_SCOPE(L"Kaltrix::RegCacheProvider::SetDataValue");
     const std::wstring deviceKey = DeviceKeyPath(serialNumber_, protocol_);
@@ -89,6 +100,11 @@ HRESULT RegCacheProvider::SetDataValue(const wchar_t* name, VARIANT* value, unsi
 }
 
 HRESULT RegCacheProvider::SetDataValues(ValueMap* values)
+{
+    return Boundary::Result([&] { return StoreValues(values); });
+}
+
+HRESULT RegCacheProvider::StoreValues(ValueMap* values)
 {
     TARN_SCOPE(L"Kaltrix::RegCacheProvider::SetDataValues");
     const auto tied = collectionKeys_.find(values);
@@ -180,5 +196,5 @@ HRESULT RegCacheProvider::RegistryWrite(HKEY key, const std::wstring& name, cons
 
 KALTDM32_EXTERN_C Kaltrix::ICacheProvider* CreateRegCacheProvider(const wchar_t* keyPath)
 {
-    return Kaltrix::RegCacheProvider::Create(keyPath);
+    return Kaltrix::Boundary::Object([&] { return Kaltrix::RegCacheProvider::Create(keyPath); });
 }

@@ -55,6 +55,10 @@ public:
     std::wstring DeviceKeyPath(const std::wstring& serialNumber, const std::wstring& protocol) const;
 
 private:
+    // The bodies of the three cache operations, run through the boundary.
+    HRESULT FindValue(const wchar_t* name, VARIANT* value);
+    HRESULT StoreValue(const wchar_t* name, VARIANT* value, unsigned long long stamp);
+    HRESULT StoreValues(ValueMap* values);
     explicit RegCacheProvider(const wchar_t* keyPath);
     ~RegCacheProvider() override = default;
 

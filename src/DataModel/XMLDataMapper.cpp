@@ -37,6 +37,11 @@ XMLDataMapper::~XMLDataMapper()
 
 HRESULT XMLDataMapper::GetValue(const wchar_t* key, VARIANT* value, int flag)
 {
+    return Boundary::Result([&] { return FindValue(key, value, flag); });
+}
+
+HRESULT XMLDataMapper::FindValue(const wchar_t* key, VARIANT* value, int flag)
+{
     TARN_SCOPE(L"Kaltrix::XMLDataMapper::GetValue");
     if (!HasText(key) || !value) {
         return E_FAIL;

@@ -36,6 +36,8 @@ protected:
     ~XMLDataMapper() override;
 
 private:
+    // GetValue's body, run through the boundary.
+    HRESULT FindValue(const wchar_t* key, VARIANT* value, int flag);
     // The XML item that the key names, or NULL.
     XMLDataItemSpec* FindItem(const wchar_t* key) const;
     // The provider's answer for the item: S_OK with the text, S_FALSE with VT_EMPTY, or its failure.

@@ -28,6 +28,22 @@ std::vector<std::uint8_t> Chunk(const std::uint8_t* data, std::uint32_t size)
     return chunk;
 }
 
+std::size_t ChunkSizeLine(std::uint32_t size, std::uint8_t* out)
+{
+    const std::size_t digits = HexDigitCount(size);
+    for (std::size_t i = 0; i < digits; ++i) {
+        out[i] = static_cast<std::uint8_t>(kHexDigits[(size >> ((digits - 1 - i) * 4)) & 0xF]);
+    }
+    ChunkEnd(out + digits);
+    return digits + sizeof kCrLf;
+}
+
+void ChunkEnd(std::uint8_t* out)
+{
+    out[0] = kCrLf[0];
+    out[1] = kCrLf[1];
+}
+
 void FrameChunk(std::vector<std::uint8_t>& chunk, const std::uint8_t* data, std::uint32_t size)
 {
     const std::size_t digits = HexDigitCount(size);

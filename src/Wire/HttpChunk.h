@@ -17,6 +17,13 @@ namespace Wire::Http {
 // One chunk of size bytes of data (the last chunk for size 0), in one allocation of exactly its
 // length. data may be NULL when size is 0.
 std::vector<std::uint8_t> Chunk(const std::uint8_t* data, std::uint32_t size);
+// The chunk-size line of a chunk of size bytes (its digits and CRLF), written at out; its length,
+// at most kChunkSizeLineMax. With ChunkEnd behind the data, a chunk is framed where its data lie.
+inline constexpr std::size_t kChunkSizeLineMax = 10;
+std::size_t ChunkSizeLine(std::uint32_t size, std::uint8_t* out);
+// The CRLF that ends a chunk's data, written at out.
+inline constexpr std::size_t kChunkEndSize = 2;
+void ChunkEnd(std::uint8_t* out);
 // The same chunk written over the contents of into, whose allocation is used again when it is large
 // enough: a stream of equal pieces then allocates once.
 void FrameChunk(std::vector<std::uint8_t>& into, const std::uint8_t* data, std::uint32_t size);

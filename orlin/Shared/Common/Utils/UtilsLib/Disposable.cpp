@@ -180,6 +180,16 @@ void CDisposableSet::Register(IDisposable* object)
     g_processSet->Insert(object);
 }
 
+std::size_t CDisposableSet::Count()
+{
+    std::lock_guard guard(g_processSetLock);
+    if (!g_processSet) {
+        return 0;
+    }
+    std::lock_guard objects(g_processSet->lock_);
+    return g_processSet->objects_.size();
+}
+
 void CDisposableSet::Unregister(IDisposable* object)
 {
     std::lock_guard guard(g_processSetLock);

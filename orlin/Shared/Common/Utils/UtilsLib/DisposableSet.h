@@ -25,6 +25,8 @@ public:
     // before the log modules go. Objects that register or unregister after that leave it alone.
     static void Register(IDisposable* object);
     static void Unregister(IDisposable* object);
+    // The number of live objects in the process-wide set.
+    static std::size_t Count();
 
 private:
     CSrwLock lock_;

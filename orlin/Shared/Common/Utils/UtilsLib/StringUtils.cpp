@@ -72,6 +72,8 @@ std::wstring Utf8ToWide(const char* text)
         }
         wide.resize(static_cast<size_t>(needed) - 1);
         return wide;
+    } catch (const std::bad_alloc&) {
+        throw; // the caller's entry point reports memory running out
     } catch (const std::exception&) {
         return {};
     }
@@ -96,6 +98,8 @@ std::string WideToUtf8(const wchar_t* text, int length)
             narrow.pop_back();
         }
         return narrow;
+    } catch (const std::bad_alloc&) {
+        throw; // the caller's entry point reports memory running out
     } catch (const std::exception&) {
         return {};
     }

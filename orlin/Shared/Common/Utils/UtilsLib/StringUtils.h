@@ -11,12 +11,13 @@ namespace TarnUtils {
 // True when text begins with prefix, compared case-sensitively; an empty prefix always begins it.
 bool StartsWith(const std::wstring& text, const std::wstring& prefix);
 
-// Converts zero-terminated UTF-8; invalid bytes become replacement characters. NULL, a failed
-// conversion or a failed allocation give "".
+// Converts zero-terminated UTF-8; invalid bytes become replacement characters. NULL or a failed
+// conversion give ""; a failed allocation throws std::bad_alloc, which the entry point reports.
 std::wstring Utf8ToWide(const char* text);
 
 // Converts length characters, or a zero-terminated text when length is -1; a trailing zero inside
-// the length is dropped. NULL, a failed conversion or a failed allocation give "".
+// the length is dropped. NULL or a failed conversion give ""; a failed allocation throws
+// std::bad_alloc.
 std::string WideToUtf8(const wchar_t* text, int length = -1);
 
 // A zero-terminated heap copy that the caller frees with delete[]; NULL when memory runs out.
