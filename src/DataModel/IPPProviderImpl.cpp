@@ -36,7 +36,6 @@ IPPProviderImpl::~IPPProviderImpl()
         StopAllThreadsRunning();
         printJobOps.reset();
         sendDocumentOps.reset();
-        address.Reset();
         resourceUri.clear();
         printerUri.clear();
         authErrorDescription.reset();
@@ -44,6 +43,8 @@ IPPProviderImpl::~IPPProviderImpl()
         DeleteCriticalSection(&printerStatusPollLock);
     }
     attributeCache.reset();
+    // Last: every operations object borrows the address, and their host requests came from it.
+    address.Reset();
 }
 
 int IPPProviderImpl::SetExpectedAuthScheme(int scheme)
