@@ -309,6 +309,7 @@ void IPPProviderImpl::StopAllThreadsRunning()
     SetPrintReadyStatus(0);
     SetPrintStatus(kStopped);
     SetEvent(stopWake.Get());
+    // For those outside who watch the session's jobs: no watch of ours waits on it.
     if (const HANDLE event = GetPrintStatusEventHandle()) {
         SetEvent(event);
     }
