@@ -123,7 +123,7 @@ public:
     // 1 with last error 0x50B when three asks did not find it (the piece is sent all the same). Once
     // found, the job is watched: about once a second the printer is asked for the user's jobs, until
     // that job is listed as cancelled, aborted or completed, the stream ends, or an ask fails. A
-    // list without the job goes on being asked. The watch then sets the session's event
+    // list without the job goes on being asked. The watch then sets the logon's shared event
     // "PrintJobStatus" (as ending the stream does), which no provider's watch waits on. A
     // provider carries one streamed job in its life; a further one ends at its first write with
     // S_DEVICECANCELED. Last errors: 0x5B6 for a count below 1, 87 for a NULL object, 0x500 without a

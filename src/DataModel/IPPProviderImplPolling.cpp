@@ -3,7 +3,7 @@
 // the print-ready event set while the printer can take data. Every wait of both ends on the
 // provider's own stop wake, so that ending a job or releasing the provider never sits out a period.
 // The shared "PrintJobStatus" event is still set for those outside who watch it, but no thread waits
-// on it: any provider of the session sets it, and resets it, for its own job.
+// on it: any provider of the logon sets it, and resets it, for its own job.
 #include "src/DataModel/IPPProviderImpl.h"
 
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
@@ -309,7 +309,7 @@ void IPPProviderImpl::StopAllThreadsRunning()
     SetPrintReadyStatus(0);
     SetPrintStatus(kStopped);
     SetEvent(stopWake.Get());
-    // For those outside who watch the session's jobs: no watch of ours waits on it.
+    // For those outside who watch the logon's jobs: no watch of ours waits on it.
     if (const HANDLE event = GetPrintStatusEventHandle()) {
         SetEvent(event);
     }

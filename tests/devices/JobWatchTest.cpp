@@ -2,8 +2,8 @@
 // next piece, the printer cancels the job, as its owner asked there. The printer marks a job that is
 // still coming in as cancelled only once its body has ended, and it ends a body by itself after a
 // minute without data; so the stream pauses until the printer lists the job as cancelled. From then
-// on the job watch must see it within a few polls: it sets the session's event "PrintJobStatus", and
-// the next PrintJobWrite returns S_DEVICECANCELED without sending its bytes.
+// on the job watch must see it within a few polls: it sets the logon's shared event
+// "PrintJobStatus", and the next PrintJobWrite returns S_DEVICECANCELED without sending its bytes.
 #include "DeviceSupport.h"
 #include "PrinterControl.h"
 
@@ -103,7 +103,7 @@ void ExpectTheCancelSeen(KaltHost::NetAddress* address, const Printer& printer, 
     ASSERT_GT(stream.jobId, 0) << "no job to cancel";
     const EventHandle watched(CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus"), &CloseHandle);
     ASSERT_NE(watched.get(), nullptr);
-    ResetEvent(watched.get()); // whatever the session's other streams did to it before
+    ResetEvent(watched.get()); // whatever the other streams of the logon did to it before
     auto query = Provider(address, printer);
     ASSERT_TRUE(query);
     ASSERT_TRUE(CancelAtPrinter(printer.port, stream.jobId, user));

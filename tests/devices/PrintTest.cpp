@@ -228,9 +228,14 @@ TEST_F(Print, CancelJobEndsAStreamedJobOnThePrinter)
         ASSERT_TRUE(other);
         auto query = Request("canceller", "query");
         query->SetJobURI(jobUri.c_str());
-        auto state = Response();
-        ASSERT_EQ(other->GetJobAttributes(query.Get(), state.Get()), S_OK);
-        EXPECT_STREQ(state->GetJobState(), "Canceled");
+        // The printer marks the job cancelled once its body has ended, on a thread of its own.
+        std::string state;
+        for (int attempt = 0; attempt < 100 && state != "Canceled"; ++attempt, Sleep(100)) {
+            auto answer = Response();
+            ASSERT_EQ(other->GetJobAttributes(query.Get(), answer.Get()), S_OK);
+            state = answer->GetJobState() ? answer->GetJobState() : "";
+        }
+        EXPECT_EQ(state, "Canceled") << "within 10 s";
     }
 }
 

@@ -182,7 +182,7 @@ TEST_F(PrintTest, TheJobsThreadWatchesAUsersFirstJobUntilItEnds)
     EXPECT_EQ(Piece(), kDeviceCanceled);
 }
 
-// Another provider of the session that ends its job sets the shared event and leaves it set; this
+// Another provider of the logon that ends its job sets the shared event and leaves it set; this
 // provider's watch goes on until its own job ends.
 TEST_F(PrintTest, AnotherProviderEndingItsJobLeavesThisJobsWatchRunning)
 {
