@@ -64,7 +64,8 @@ public:
     // Send-URI) or without a job name (Create-Job), a failed exchange or a reply that cannot be
     // decoded. A failed Create-Job keeps the library's code of the HTTP failure for GetWinErrorCode
     // (0x80190191 for HTTP 401, with a Bearer challenge then read for GetExpectedAuthScheme and
-    // GetAuthSchemeError). The certificate flags of the provider go only with Create-Job.
+    // GetAuthSchemeError). Over ipps each carries the provider's certificate flags, as every job
+    // exchange does.
     virtual HRESULT PrintUri(IPPRequestBase* request, IPPResponseBase* response) = 0;
     virtual HRESULT SendURI(IPPRequestBase* request, IPPResponseBase* response) = 0;
     virtual HRESULT CreateJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
@@ -119,7 +120,11 @@ public:
     // Streamed (chunked true): waits, every 2 s, until the printer is idle with spool room (E_FAIL when
     // CancelJob comes; last error 0x20000010 when the state cannot be read), opens the Print-Job and
     // sends the first piece, then asks Get-Jobs for the user's job: 0 found (the response holds it),
-    // 1 with last error 0x50B when three asks did not find it (the piece is sent all the same). A
+    // 1 with last error 0x50B when three asks did not find it (the piece is sent all the same). Once
+    // found, the job is watched: about once a second the printer is asked for the user's jobs, until
+    // that job is listed as cancelled, aborted or completed, the stream ends, or an ask fails. A
+    // list without the job goes on being asked. The watch then sets the logon's shared event
+    // "PrintJobStatus" (as ending the stream does), which no provider's watch waits on. A
     // provider carries one streamed job in its life; a further one ends at its first write with
     // S_DEVICECANCELED. Last errors: 0x5B6 for a count below 1, 87 for a NULL object, 0x500 without a
     // printer URI.

@@ -37,7 +37,6 @@ IPPProviderImpl::~IPPProviderImpl()
         StopAllThreadsRunning();
         printJobOps.reset();
         sendDocumentOps.reset();
-        address.Reset();
         resourceUri.clear();
         printerUri.clear();
         authErrorDescription.reset();
@@ -45,6 +44,8 @@ IPPProviderImpl::~IPPProviderImpl()
         DeleteCriticalSection(&printerStatusPollLock);
     }
     attributeCache.reset();
+    // Last: every operations object borrows the address, and their host requests came from it.
+    address.Reset();
 }
 
 int IPPProviderImpl::SetExpectedAuthScheme(int scheme)

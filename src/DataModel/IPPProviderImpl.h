@@ -262,9 +262,9 @@ public:
     HRESULT RetrievePrinterState(std::string* state, std::string* reasons);
     // 1 idle with spool room, 0 not ready, 2 the state could not be read.
     int CheckForPrinterReadyState();
-    // Waits period ms for the provider's stop, or for event when given: true when woken (or the wait
-    // failed), false after the whole period.
-    bool WaitForStop(DWORD period, HANDLE event);
+    // Waits period ms for the provider's own stop: true when woken (or the wait failed), false after
+    // the whole period.
+    bool WaitForStop(DWORD period);
 
     // The provider's own streamed job, as the confirmation found it: the newest job of the user
     // that was not completed. Id 0 while unknown.

@@ -216,8 +216,9 @@ HRESULT IPPProviderImpl::PrintUri(IPPRequestBase* request, IPPResponseBase* resp
         if (!request || !response || IsEmpty(request->GetDocumentUri())) {
             return E_FAIL;
         }
-        return ExchangeJob(*NewJobOperations(), Code(Operation::PrintUri), request, response,
-                           SchemeIsSecure(), false);
+        std::unique_ptr<IPPOperations> operations = NewJobOperations();
+        operations->SetCertificateFlags(certFlags);
+        return ExchangeJob(*operations, Code(Operation::PrintUri), request, response, SchemeIsSecure(), false);
     });
 }
 
@@ -228,8 +229,9 @@ HRESULT IPPProviderImpl::SendURI(IPPRequestBase* request, IPPResponseBase* respo
         if (!request || !response || IsEmpty(request->GetDocumentUri())) {
             return E_FAIL;
         }
-        return ExchangeJob(*NewJobOperations(), Code(Operation::SendUri), request, response, SchemeIsSecure(),
-                           false);
+        std::unique_ptr<IPPOperations> operations = NewJobOperations();
+        operations->SetCertificateFlags(certFlags);
+        return ExchangeJob(*operations, Code(Operation::SendUri), request, response, SchemeIsSecure(), false);
     });
 }
 

@@ -1,8 +1,9 @@
 // The watches of a streamed print job: the jobs thread, which asks the printer about the job about
 // once a second and marks it stopped when it ended there, and the printer-status thread, which keeps
-// the print-ready event set while the printer can take data. Every wait of both also ends when the
-// provider stops them, so that ending a job or releasing the provider never sits out a period, even
-// when another provider has reset the shared "PrintJobStatus" event in between.
+// the print-ready event set while the printer can take data. Every wait of both ends on the
+// provider's own stop wake, so that ending a job or releasing the provider never sits out a period.
+// The shared "PrintJobStatus" event is still set for those outside who watch it, but no thread waits
+// on it: any provider of the logon sets it, and resets it, for its own job.
 #include "src/DataModel/IPPProviderImpl.h"
 
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
@@ -65,7 +66,9 @@ DWORD WINAPI GetJobsPollingThread(LPVOID argument)
     bool completedJobs = false;
     try {
         for (;;) {
-            if (provider->WaitForStop(provider->Timings().jobsPoll, provider->GetPrintStatusEventHandle())) {
+            // Only the provider's own stop ends the wait: the shared event is set by every provider
+            // that stops or sees its job end, and may stay set for the rest of this job.
+            if (provider->WaitForStop(provider->Timings().jobsPoll)) {
                 return 0;
             }
             if (provider->GetJobs(completedJobs) != 1) {
@@ -118,7 +121,7 @@ DWORD WatchPrinter(IPPProviderImpl& provider, std::string& state, std::string& r
         }
         TARN_LOG(TarnLogging::LogType::Info, L"Printer state = %s and Printer-State-Reasons = %s",
                  Wide(state).c_str(), Wide(reasons).c_str());
-        if (provider.WaitForStop(provider.Timings().printerPoll, nullptr)) {
+        if (provider.WaitForStop(provider.Timings().printerPoll)) {
             return 0;
         }
     }
@@ -174,10 +177,9 @@ DWORD IPPProviderImpl::GetbPrinteStatusThreadPoll()
     return poll;
 }
 
-bool IPPProviderImpl::WaitForStop(DWORD period, HANDLE event)
+bool IPPProviderImpl::WaitForStop(DWORD period)
 {
-    const HANDLE handles[] = {stopWake.Get(), event};
-    return WaitForMultipleObjects(event ? 2 : 1, handles, FALSE, period) != WAIT_TIMEOUT;
+    return WaitForSingleObject(stopWake.Get(), period) != WAIT_TIMEOUT;
 }
 
 ListedJob IPPProviderImpl::GetOwnJob()
@@ -232,8 +234,12 @@ int IPPProviderImpl::GetJobs(bool completedJobs)
     operations.SetResourceURI(TarnUtils::WideToUtf8(resourceUri.c_str()).c_str());
     operations.SetRequestedUserName(pollUser.c_str());
     operations.SetScheme(printerUri.c_str());
+    const bool secure = SchemeIsSecure();
+    if (secure) {
+        operations.SetCertificateFlags(certFlags);
+    }
     HTTPResponse* reply = nullptr;
-    if (FAILED(operations.SendIPPRequest(kGetJobs, &reply, nullptr, SchemeIsSecure()))) {
+    if (FAILED(operations.SendIPPRequest(kGetJobs, &reply, nullptr, secure))) {
         TARN_LOG(TarnLogging::LogType::Error, L"GetJobs()..SendIPPRequest() failed");
         return E_FAIL;
     }
@@ -242,10 +248,12 @@ int IPPProviderImpl::GetJobs(bool completedJobs)
         TARN_LOG(TarnLogging::LogType::Error, L"GetJobs()..ParseIPPResponse() failed");
         return E_FAIL;
     }
+    // A list without the job is what a user's first job, or a printer that keeps no history, gives
+    // to the completed-jobs poll: the job goes on.
     const std::optional<std::string> state = JoinedText(operations, L"job-state");
     if (!state) {
         TARN_LOG(TarnLogging::LogType::Info, L"value is empty");
-        return 0;
+        return 1;
     }
     const std::string reasons = JoinedText(operations, L"job-state-reasons").value_or("");
     TARN_LOG(TarnLogging::LogType::Info, L"Print Job state=%s and JobstateReasons=%s", Wide(*state).c_str(),
@@ -301,6 +309,7 @@ void IPPProviderImpl::StopAllThreadsRunning()
     SetPrintReadyStatus(0);
     SetPrintStatus(kStopped);
     SetEvent(stopWake.Get());
+    // For those outside who watch the logon's jobs: no watch of ours waits on it.
     if (const HANDLE event = GetPrintStatusEventHandle()) {
         SetEvent(event);
     }

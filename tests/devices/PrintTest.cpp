@@ -3,7 +3,7 @@
 // tests stop a printer or start it again with jobs that it holds until the test lets them end, through
 // scripts/device-printer; each starts it again as it was when it ends.
 #include "DeviceSupport.h"
-#include <winsock2.h>
+#include "PrinterControl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,61 +49,6 @@ std::vector<BYTE> Document(std::size_t size, unsigned seed)
     return bytes;
 }
 
-bool PortAnswers(int port)
-{
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<u_short>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    closesocket(s);
-    return connected;
-}
-
-// Runs scripts/device-printer (a host program: Wine starts it and does not wait), then waits until the
-// printer's port answers as it should.
-testing::AssertionResult RunPrinterScript(const char* action, int port, const char* command)
-{
-    const char* script = std::getenv("KALT_DEVICE_PRINTER");
-    if (!script) {
-        return testing::AssertionFailure() << "KALT_DEVICE_PRINTER is not set";
-    }
-    char line[1024];
-    std::snprintf(line, sizeof line, "/bin/bash %s %s %d %s", script, action, port, command);
-    std::wstring wide(line, line + std::strlen(line));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\bash", wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return testing::AssertionFailure() << "the printer script does not start: " << GetLastError();
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    const bool up = std::strcmp(action, "start") == 0;
-    for (int attempt = 0; attempt < 200; ++attempt, Sleep(100)) {
-        if (PortAnswers(port) == up) {
-            if (up) {
-                Sleep(200); // it accepts before it has read its certificate
-            }
-            return testing::AssertionSuccess();
-        }
-    }
-    return testing::AssertionFailure() << "the printer on " << port << " did not " << action;
-}
-
-// Stops the printer, or starts it anew (stopped first, so that the port cannot answer from the old one).
-testing::AssertionResult ControlPrinter(const char* action, int port, const char* command = "")
-{
-    if (std::strcmp(action, "start") == 0) {
-        if (const testing::AssertionResult stopped = RunPrinterScript("stop", port, ""); !stopped) {
-            return stopped;
-        }
-    }
-    return RunPrinterScript(action, port, command);
-}
-
 // Lets the job that a gated printer holds end, after the given time, from a thread of its own.
 std::thread ReleaseJobAfter(int port, DWORD milliseconds)
 {
@@ -115,19 +60,6 @@ std::thread ReleaseJobAfter(int port, DWORD milliseconds)
         CloseHandle(file);
     });
 }
-
-// Puts a printer back as scripts/with-devices started it, whatever the test did to it.
-class PrinterRestored
-{
-public:
-    explicit PrinterRestored(int port) : port_(port) {}
-    ~PrinterRestored() { EXPECT_TRUE(ControlPrinter("start", port_)); }
-    PrinterRestored(const PrinterRestored&) = delete;
-    PrinterRestored& operator=(const PrinterRestored&) = delete;
-
-private:
-    int port_;
-};
 
 class Print : public testing::Test
 {
@@ -296,9 +228,14 @@ TEST_F(Print, CancelJobEndsAStreamedJobOnThePrinter)
         ASSERT_TRUE(other);
         auto query = Request("canceller", "query");
         query->SetJobURI(jobUri.c_str());
-        auto state = Response();
-        ASSERT_EQ(other->GetJobAttributes(query.Get(), state.Get()), S_OK);
-        EXPECT_STREQ(state->GetJobState(), "Canceled");
+        // The printer marks the job cancelled once its body has ended, on a thread of its own.
+        std::string state;
+        for (int attempt = 0; attempt < 100 && state != "Canceled"; ++attempt, Sleep(100)) {
+            auto answer = Response();
+            ASSERT_EQ(other->GetJobAttributes(query.Get(), answer.Get()), S_OK);
+            state = answer->GetJobState() ? answer->GetJobState() : "";
+        }
+        EXPECT_EQ(state, "Canceled") << "within 10 s";
     }
 }
 

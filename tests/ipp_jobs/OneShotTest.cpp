@@ -261,7 +261,8 @@ TEST_F(OneShots, ANewProviderHasItsDefaults)
     EXPECT_EQ(provider->GetWinErrorCode(), 0u);
 }
 
-// ---- A secure provider: which exchanges carry the certificate flags of its creation.
+// ---- A secure provider: every exchange carries the certificate flags of its creation, so that a
+// printer that signs its own certificate answers each of them.
 
 class SecureOneShots : public OneShots
 {
@@ -283,19 +284,15 @@ protected:
     }
 };
 
-TEST_F(SecureOneShots, TheCreationsCertificateFlagsGoWhereTheyAreNeeded)
+TEST_F(SecureOneShots, EveryJobExchangeCarriesTheCreationsCertificateFlags)
 {
     struct Case
     {
         const OneShot& op;
         DWORD flags;
     } cases[] = {
-        {kPrintUriOp, 0},
-        {kSendUriOp, 0},
-        {kCreateJobOp, 0x3100},
-        {kValidateJobOp, 0x3100},
-        {kGetJobAttributesOp, 0x3100},
-        {kRequestAuthorizationOp, 0x3100},
+        {kPrintUriOp, 0x3100},    {kSendUriOp, 0x3100},          {kCreateJobOp, 0x3100},
+        {kValidateJobOp, 0x3100}, {kGetJobAttributesOp, 0x3100}, {kRequestAuthorizationOp, 0x3100},
     };
     FillRequest(request.get());
     for (const Case& c : cases) {
@@ -313,6 +310,11 @@ TEST_F(SecureOneShots, TheCreationsCertificateFlagsGoWhereTheyAreNeeded)
     EXPECT_EQ(provider->GetJobsOnPrinter(request.get(), response.get(), false), S_OK);
     ASSERT_EQ(ExchangesOf(kGetJobs).size(), 1u);
     EXPECT_EQ(ExchangesOf(kGetJobs)[0].certIgnoreFlags, 0x3100u);
+    // The poll of the jobs thread.
+    device.ClearExchanges();
+    EXPECT_EQ(Impl(provider)->GetJobs(false), 1);
+    ASSERT_EQ(ExchangesOf(kGetJobs).size(), 1u);
+    EXPECT_EQ(ExchangesOf(kGetJobs)[0].certIgnoreFlags, 0x3100u) << "the job poll";
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST_F(JobPoll, OnlyTheProvidersOwnJobStopsTheStream)
         {"an earlier job cancelled", JobList({Job(3, 7, "job-canceled-by-user")}), 1},
         {"the own job printing", JobList({Job(7, 5, "job-printing")}), 1},
         {"the own job not listed", JobList({Job(2, 9, "none")}), 1},
-        {"no job state at all", JobList({}), 0},
+        {"no job at all", JobList({}), 1},
+        {"no job at all, as the completed list", JobList({}), 1},
     };
     for (const Case& c : continuing) {
         EXPECT_EQ(Poll(c.reply), c.expected) << c.name;
@@ -153,6 +154,86 @@ TEST_F(PrintTest, ThePrinterStatusThreadKeepsTheReadyEvent)
     full->store(false);
     EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }));
     EXPECT_EQ(End(), S_OK);
+}
+
+// A user's first job: the completed list names no job of the user until the own job has ended.
+TEST_F(PrintTest, TheJobsThreadWatchesAUsersFirstJobUntilItEnds)
+{
+    auto timings = Impl(provider)->Timings();
+    timings.jobsPoll = 0;
+    Impl(provider)->SetPrintTimings(timings);
+    auto completedPolls = std::make_shared<std::atomic<int>>(0);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    On(kGetJobs, [completedPolls, cancelled](const HttpExchange& exchange) {
+        if (Contains(exchange.body, "not-completed")) {
+            return HttpAnswer::Ok(cancelled->load() ? JobReply("") : JobReply(Job(42, 4, "job-incoming")));
+        }
+        completedPolls->fetch_add(1);
+        return HttpAnswer::Ok(cancelled->load() ? JobReply(Job(42, 7, "job-canceled-by-user"))
+                                                : JobReply(""));
+    });
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_TRUE(Eventually([&] { return completedPolls->load() >= 3; }))
+        << "the watch ended at an empty completed list";
+    EXPECT_EQ(Impl(provider)->GetPrintStatus(), 0u);
+    cancelled->store(true);
+    ASSERT_TRUE(Eventually([&] { return Impl(provider)->GetPrintStatus() == 1; }))
+        << "the watch did not see the job cancelled";
+    EXPECT_EQ(Piece(), kDeviceCanceled);
+}
+
+// Another provider of the logon that ends its job sets the shared event and leaves it set; this
+// provider's watch goes on until its own job ends.
+TEST_F(PrintTest, AnotherProviderEndingItsJobLeavesThisJobsWatchRunning)
+{
+    auto timings = Impl(provider)->Timings();
+    timings.jobsPoll = 0;
+    Impl(provider)->SetPrintTimings(timings);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto annPolls = std::make_shared<std::atomic<int>>(0);
+    On(kGetJobs, [cancelled, annPolls](const HttpExchange& exchange) {
+        if (Contains(exchange.body, "bob")) {
+            return HttpAnswer::Ok(JobReply(Job(50, 5, "job-printing")));
+        }
+        annPolls->fetch_add(1);
+        return HttpAnswer::Ok(JobReply(Job(42, cancelled->load() ? 7 : 5, "none")));
+    });
+    Kaltrix::IPPProvider* other = Kaltrix::CreateIPPProvider(device.Address(), "/ipp/print");
+    ASSERT_NE(other, nullptr);
+    Quiet(Impl(other));
+    Request bobRequest(CreateIPPRequest());
+    bobRequest->SetRequestingUserName("bob");
+    Response bobResponse(CreateIPPResponse());
+    const BYTE piece[] = {'b', 'o', 'b'};
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_EQ(other->PrintJob(bobRequest.get(), bobResponse.get(), piece, 3, true), S_OK);
+    EXPECT_EQ(other->PrintJobWrite(bobRequest.get(), bobResponse.get(), nullptr, 0), S_OK);
+    other->Dispose();
+    const HANDLE shared = CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus");
+    EXPECT_EQ(WaitForSingleObject(shared, 0), WAIT_OBJECT_0) << "the other provider's end sets the event";
+    const int before = annPolls->load();
+    EXPECT_TRUE(Eventually([&] { return annPolls->load() >= before + 3; }))
+        << "the watch ended on the other provider's event";
+    EXPECT_EQ(Impl(provider)->GetPrintStatus(), 0u);
+    cancelled->store(true);
+    EXPECT_TRUE(Eventually([&] { return Impl(provider)->GetPrintStatus() == 1; }))
+        << "the watch did not see the own job cancelled";
+    EXPECT_EQ(Piece(), kDeviceCanceled);
+    CloseHandle(shared);
+}
+
+// The shared event may stay set for the whole job: a watch whose polls are an hour apart makes none
+// meanwhile, rather than turning on the set event.
+TEST_F(PrintTest, TheJobsThreadDoesNotSpinOnASharedEventThatStaysSet)
+{
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_EQ(ExchangesOf(kGetJobs).size(), 1u) << "the confirmation";
+    const HANDLE shared = CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus");
+    SetEvent(shared);
+    Sleep(300);
+    EXPECT_EQ(ExchangesOf(kGetJobs).size(), 1u) << "the watch polled on the set event";
+    EXPECT_TRUE(FinishesWithin(60000, [&] { EXPECT_EQ(End(), S_OK); }));
+    CloseHandle(shared);
 }
 
 // With periods of an hour, ending the job or releasing the provider must not wait them out, even

@@ -157,6 +157,21 @@ TEST_F(Creation, AProviderHoldsOneReferenceAndGivesBackItsAddress)
     EXPECT_EQ(device.LiveRequests(), 0);
 }
 
+// The kept reply's host request belongs to the address that made it, so it goes first.
+TEST_F(Creation, AProviderHoldingTheLastReferenceGivesBackItsRequestsBeforeTheAddress)
+{
+    Answer(PrinterReply({}));
+    Kaltrix::IPPProvider* provider = Kaltrix::CreateIPPProvider(device.Address(), "/ipp/print");
+    ASSERT_NE(provider, nullptr);
+    ASSERT_EQ(device.LiveRequests(), 1) << "the creation exchange's request stays with its reply";
+    device.GiveUpAddress();
+    ASSERT_FALSE(device.AddressGone());
+    EXPECT_EQ(provider->Dispose(), 0);
+    EXPECT_TRUE(device.AddressGone());
+    EXPECT_EQ(device.LiveRequests(), 0);
+    EXPECT_EQ(device.RequestsReleasedAfterAddress(), 0) << "a request outlived its address";
+}
+
 // The documented last error of a reply that cannot be read.
 constexpr DWORD kUnreadableReply = 0x2000000A;
 

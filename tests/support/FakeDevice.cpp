@@ -86,6 +86,8 @@ public:
     std::atomic<long> liveRequests{0};
     std::atomic<long> liveMib{0};
     std::atomic<long> requestsMade{0};
+    std::atomic<bool> addressGone{false};      // the address object was deleted
+    std::atomic<long> requestsAfterAddress{0}; // requests released after that
 
     std::map<std::pair<int, std::wstring>, HttpAnswer> routes;
     HttpHandler handler;
@@ -243,6 +245,9 @@ public:
             state_->unanswered.push_back(exchange_);
         }
         --state_->liveRequests;
+        if (state_->addressGone) {
+            ++state_->requestsAfterAddress;
+        }
     }
 
     long AddRef() override { return ++refs_; }
@@ -585,6 +590,7 @@ template <class Base> class FakeAddress : public Base
 {
 public:
     explicit FakeAddress(std::shared_ptr<DeviceState> state) : state_(std::move(state)) {}
+    ~FakeAddress() override { state_->addressGone = true; }
 
     long AddRef() override { return ++state_->addressRefs; }
     long AddRefAlias() override { return AddRef(); }
@@ -677,7 +683,28 @@ FakeDevice::FakeDevice(std::wstring address, bool netAddress) : state_(std::make
 
 FakeDevice::~FakeDevice()
 {
-    address_->Dispose();
+    if (address_) {
+        address_->Dispose();
+    }
+}
+
+void FakeDevice::GiveUpAddress()
+{
+    if (address_) {
+        address_->Dispose();
+    }
+    address_ = nullptr;
+    net_ = nullptr;
+}
+
+bool FakeDevice::AddressGone() const
+{
+    return state_->addressGone;
+}
+
+long FakeDevice::RequestsReleasedAfterAddress() const
+{
+    return state_->requestsAfterAddress;
 }
 
 Kaltrix::Address* FakeDevice::Address() const

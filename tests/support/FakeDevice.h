@@ -172,6 +172,12 @@ public:
     long LiveRequests() const;       // request objects not yet released
     long LiveMibConnections() const; // MIB connections not yet released
     long RequestsMade() const;
+    // Gives back the test's own reference on the address early, so that the library's is the last;
+    // Address() is NULL from then on. The record stays readable.
+    void GiveUpAddress();
+    bool AddressGone() const;
+    // Requests released after the address object was deleted: each outlived the host that made it.
+    long RequestsReleasedAfterAddress() const;
 
 private:
     std::shared_ptr<DeviceState> state_;
