@@ -218,7 +218,8 @@ HRESULT IPPProviderImpl::PrintUri(IPPRequestBase* request, IPPResponseBase* resp
         }
         std::unique_ptr<IPPOperations> operations = NewJobOperations();
         operations->SetCertificateFlags(certFlags);
-        return ExchangeJob(*operations, Code(Operation::PrintUri), request, response, SchemeIsSecure(), false);
+        return ExchangeJob(*operations, Code(Operation::PrintUri), request, response, SchemeIsSecure(),
+                           false);
     });
 }
 
