@@ -25,7 +25,8 @@ public:
     // A header's value, "" when it is absent; never NULL.
     virtual const wchar_t* GetHeader(const wchar_t* name) = 0;
     // A parameter ("error", "error_description") of the challenge that ParseAuthChallenge read;
-    // never NULL.
+    // never NULL. After a 401 to a streamed Send-Document the library asks for them without calling
+    // ParseAuthChallenge, so there only a host that reads the reply's Bearer challenge itself has them.
     virtual const wchar_t* GetAuthParameter(const wchar_t* name) = 0;
     // Reads the parameters of one challenge of a WWW-Authenticate value, of the given length in
     // characters: the library hands over those of the Bearer challenge, after its scheme word.

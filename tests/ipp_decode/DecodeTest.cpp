@@ -5,6 +5,7 @@
 #include "src/DataModel/IPPCollectionBuilder.h"
 #include "src/DataModel/IPPResponseSource.h"
 #include "src/Win32/Variant.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace IppBytes;
@@ -193,13 +194,27 @@ TEST_F(Decoding, AValueWithALanguageWhoseInnerLengthsDoNotFitIsRefused)
         {"bytes after the text", U16(2) + "en" + U16(1) + "xy", E_FAIL},
         {"the lengths of a value without language", Bytes(1024, 'a'), E_FAIL},
     };
-    for (const std::uint8_t tag : {kTextWithLanguage, kNameWithLanguage}) {
-        for (const auto& c : cases) {
-            const Bytes values = Value(tag, "printer-name", c.value) + Value(kKeyword, "sides", "one-sided");
-            EXPECT_EQ(Decode(ops, Reply(values)), c.result) << c.what << " " << int(tag);
-            if (c.result == E_FAIL) {
-                EXPECT_EQ(ops.responseValues.Count("sides"), 0u)
-                    << "read on past a refused value: " << c.what;
+    // At the top level, and as a member of a collection (printer-contact-col, PWG 5100.13).
+    const struct
+    {
+        const char* where;
+        std::function<Bytes(std::uint8_t, const Bytes&)> value;
+    } places[] = {
+        {"top level", [](std::uint8_t tag, const Bytes& value) { return Value(tag, "printer-name", value); }},
+        {"member",
+         [](std::uint8_t tag, const Bytes& value) {
+             return Begin("printer-contact-col") + Member("contact-name") + Value(tag, "", value) + EndCol();
+         }},
+    };
+    for (const auto& place : places) {
+        for (const std::uint8_t tag : {kTextWithLanguage, kNameWithLanguage}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << place.where << ", " << c.what << ", tag " << int(tag));
+                const Bytes values = place.value(tag, c.value) + Value(kKeyword, "sides", "one-sided");
+                EXPECT_EQ(Decode(ops, Reply(values)), c.result);
+                if (c.result == E_FAIL) {
+                    EXPECT_EQ(ops.responseValues.Count("sides"), 0u) << "read on past a refused value";
+                }
             }
         }
     }

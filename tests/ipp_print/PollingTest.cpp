@@ -70,6 +70,22 @@ TEST_F(JobPoll, TheOwnJobEndedOnTheDeviceStopsTheStreamWithoutSendingMore)
     }
 }
 
+// IPP/1.1 and IPP/2.x share one encoding (RFC 8010): a printer that labels its job lists 1.1 has
+// its own job found in them, by the confirmation and by every poll.
+TEST_F(JobPoll, JobListsLabelledIpp11AreReadByTheirJobs)
+{
+    const auto labelled11 = [](Bytes reply) { return reply.replace(0, 2, "\x01\x01"); };
+    On(kGetJobs, HttpAnswer::Ok(labelled11(JobList({Job(3, 5, "job-printing"), Job(7, 3, "none")}))));
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_EQ(Impl(provider)->GetOwnJob().id, 7);
+    // Judged by the joined texts instead of by the own job, this list would stop the stream.
+    EXPECT_EQ(Poll(labelled11(JobList({Job(3, 7, "job-canceled-by-user"), Job(7, 5, "job-printing")}))), 1);
+    EXPECT_EQ(Stopped(), 0u);
+    EXPECT_EQ(Poll(labelled11(JobList({Job(3, 5, "job-printing"), Job(7, 7, "job-canceled-at-device")}))), 0);
+    EXPECT_EQ(Stopped(), 1u);
+    EXPECT_EQ(End(), kDeviceCanceled);
+}
+
 // A reply that names no job is judged by its joined texts, as the printer wrote them.
 TEST_F(JobPoll, AReplyWithoutJobIdsIsJudgedByItsTexts)
 {
