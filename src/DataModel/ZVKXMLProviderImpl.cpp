@@ -11,8 +11,8 @@ ZVKXMLProvider* ZVKXMLProviderImpl::Create(Address* address)
     auto provider = TarnUtils::CDisposableRef<ZVKXMLProviderImpl>::Share(new ZVKXMLProviderImpl(address));
     DWORD length = 0;
     // Kept with lifespan 0, so the probe's document serves later reads.
-    const HRESULT probe = provider->GetValue(L"/vendral/device/product_information.xml",
-                                             L"//ProductSerialNumber", nullptr, 0, &length, TRUE, 0);
+    const HRESULT probe = provider->SelectValue(L"/vendral/device/product_information.xml",
+                                                L"//ProductSerialNumber", nullptr, 0, &length, TRUE, 0);
     return probe == E_OUTOFMEMORY ? provider.Detach() : nullptr;
 }
 
