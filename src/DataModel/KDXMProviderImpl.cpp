@@ -24,7 +24,8 @@ KDXMProvider* KDXMProviderImpl::Create(Address* address)
     // Kept with lifespan 0: the discovery tree is fetched once per provider.
     const HRESULT probe = provider->SelectValue(
         kDiscoveryTree, DiscoveryExpression(kProductConfigType).c_str(), nullptr, 0, &length, TRUE, 0);
-    return probe == E_OUTOFMEMORY ? provider.Detach() : nullptr;
+    // A node found answers the missing buffer with its length; memory running out, with length 0.
+    return Boundary::Raised(probe, length) == E_OUTOFMEMORY ? provider.Detach() : nullptr;
 }
 
 KDXMProviderImpl::KDXMProviderImpl(Address* address) : XMLProviderObject(address, kPort)

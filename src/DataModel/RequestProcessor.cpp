@@ -98,7 +98,7 @@ HRESULT Requestor::CreateFromDOM(Address* address, IXMLDOMDocument* document, VA
         error = RequestorErrorNoDataMaps;
         return hr;
     }
-    SpecsOwner specs(DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+    const SpecsOwner specs = ReadSpecs(dataMaps.Get());
     return GetValueOrSetValueFromDataMapSpecsColl(address, *specs, value);
 }
 

@@ -45,7 +45,8 @@ WSProvider* WSProviderImpl::Create(Address* address)
     // Kept with lifespan 0, so the probe's answer serves every later value of the DeviceService.
     const HRESULT probe =
         provider->SelectValue(kDeviceService, L"//wprt:DeviceId", nullptr, 2048, &length, TRUE, 0);
-    return probe == E_OUTOFMEMORY ? provider.Detach() : nullptr;
+    // A node found answers the missing buffer with its length; memory running out, with length 0.
+    return Boundary::Raised(probe, length) == E_OUTOFMEMORY ? provider.Detach() : nullptr;
 }
 
 WSProviderImpl::WSProviderImpl(Address* address) : XMLProviderObject(address, kPort)

@@ -7,6 +7,8 @@
 #include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/DataCollection.h"
+#include "Kaltrix/DataItemSpec.h"
+#include "Kaltrix/DataMapSpec.h"
 #include "Kaltrix/DataMapSpecCollection.h"
 #include "Kaltrix/DeviceInformation.h"
 #include "Kaltrix/DeviceX509CertProvider.h"
@@ -262,6 +264,11 @@ TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllo
     document->selectSingleNode(query, dataMaps.Put());
     SysFreeString(query);
     ASSERT_TRUE(dataMaps);
+    Win32::ComPtr<IXMLDOMNode> oidMap;
+    query = SysAllocString(L"DataMaps/OIDDataMap");
+    document->selectSingleNode(query, oidMap.Put());
+    SysFreeString(query);
+    ASSERT_TRUE(oidMap);
     const std::wstring get = SingleRequest(kModelOid);
     const std::wstring set = SingleRequest(kWritableOid);
 
@@ -299,6 +306,18 @@ TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllo
              specs->Dispose();
              return outcome;
          }},
+        {"DataMapSpecCollection::CreateDataMapSpecCollection", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection()); }},
+        {"DataMapSpecCollection::CreateDataMapSpecCollection of a DataMaps element", E::NullObject,
+         [&](Boundary&) {
+             return Made(Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+         }},
+        {"DataMapSpec::CreateDataMapSpec", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpec::CreateDataMapSpec()); }},
+        {"DataMapSpec::CreateDataMapSpec of a type", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpec::CreateDataMapSpec(Kaltrix::DataMapType_OID)); }},
+        {"DataMapSpec::CreateDataMapSpec of a map element", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpec::CreateDataMapSpec(oidMap.Get())); }},
         {"GetValueFromSingleRequest", E::OutOfMemory,
          [&](Boundary&) {
              Win32::Variant value;
@@ -506,6 +525,8 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
         return provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0);
     };
     device.Serve(8080, L"/c.xml", HttpAnswer::Ok("<c><m>X1</m></c>"));
+    Kaltrix::DataMapSpecCollection* specs = Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection();
+    Kaltrix::DataMapSpec* map = Kaltrix::DataMapSpec::CreateDataMapSpec();
     Kaltrix::KDXMProvider* kdxm = CreateKDXMProvider(Address());
     ASSERT_NE(kdxm, nullptr);
     Kaltrix::WSProvider* ws = CreateWSProvider(Address());
@@ -673,6 +694,39 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
                             text.find("printer-location = the second floor") != std::string::npos};
          },
          [&] { DeleteFileA(dumpPath.c_str()); }, nullptr, Expect::NoMore},
+        // A collection or map given what it cannot file gives it back (the map's reference, the item).
+        {"DataMapSpecCollection::AddDataMapSpec", kEachAllocation,
+         [&] {
+             Kaltrix::DataMapSpec* map = nullptr;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 map = Kaltrix::DataMapSpec::CreateDataMapSpec(Kaltrix::DataMapType_OID);
+             }
+             specs->AddDataMapSpec(map);
+             return Outcome{specs->GetCount() == 1 && specs->GetDataMapSpec(0) == map};
+         },
+         [&] {
+             specs->Dispose();
+             specs = Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection();
+         },
+         nullptr, Expect::NoMore},
+        {"DataMapSpec::AddDataItemSpec", kEachAllocation,
+         [&] {
+             Kaltrix::KlxDataItem* item = nullptr;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 item = new Kaltrix::DataItemSpec(L"Model", false, L"P", 600, L"text");
+             }
+             map->AddDataItemSpec(L"a name longer than any short text", item);
+             const AllocationFault::Paused callersOwn;
+             return Outcome{map->SizeOf() == 1 &&
+                            map->GetDataItemSpec(L"a name longer than any short text") == item};
+         },
+         [&] {
+             map->Dispose();
+             map = Kaltrix::DataMapSpec::CreateDataMapSpec();
+         },
+         nullptr, Expect::NoMore},
         // The response object's setters have no result: one that runs out of memory keeps what it had.
         {"IPPResponseBase::SetJobURI", kEachAllocation,
          [&] {
@@ -729,6 +783,8 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     kdxm->Dispose();
     ws->Dispose();
     oid->Dispose();
+    specs->Dispose();
+    map->Dispose();
 }
 
 } // namespace
