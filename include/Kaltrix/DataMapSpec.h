@@ -17,7 +17,10 @@ namespace Kaltrix {
 // item it holds. Maps are made only by the creation functions, whose objects carry the count.
 // Items are filed under their names, which compare case-sensitively; the map owns them.
 // Not for use from two threads at once; the cursor belongs to the map, so only one iteration at a
-// time can run over it.
+// time can run over it. A creation function that runs out of memory returns NULL with last error 8
+// (ERROR_NOT_ENOUGH_MEMORY), and AddDataItemSpec then deletes the item and files nothing; no
+// exception leaves an operation but GetProtocolType, whose std::wstring copy can raise
+// std::bad_alloc as any copy of one can.
 class KALTDM32_API DataMapSpec : public virtual ::IDisposable
 {
 public:
@@ -58,6 +61,12 @@ public:
 protected:
     DataMapSpec();
     ~DataMapSpec() override;
+
+private:
+    // The creation functions and AddDataItemSpec without the boundary.
+    static DataMapSpec* New();
+    static DataMapSpec* Read(IXMLDOMNode* mapElement);
+    void File(const wchar_t* name, KlxDataItem* item);
 
 private:
     using ItemMap = std::map<std::wstring, std::unique_ptr<KlxDataItem>>;

@@ -9,7 +9,9 @@
 namespace Kaltrix {
 
 // Not reference counted: whoever creates a collection ends it with Dispose, which gives back the
-// collection's reference on each of its maps. Not for use from two threads at once.
+// collection's reference on each of its maps. Not for use from two threads at once. No exception
+// leaves an operation: a creation function that runs out of memory returns NULL with last error 8
+// (ERROR_NOT_ENOUGH_MEMORY), and AddDataMapSpec then gives the map's reference back and adds nothing.
 class KALTDM32_API DataMapSpecCollection
 {
 public:
@@ -37,6 +39,10 @@ protected:
     virtual ~DataMapSpecCollection();
 
 private:
+    // The creation and AddDataMapSpec without the boundary.
+    static DataMapSpecCollection* Read(IXMLDOMNode* dataMapsElement);
+    void Append(DataMapSpec* map);
+
     std::vector<DataMapSpec*> maps_; // one reference held on each
 };
 

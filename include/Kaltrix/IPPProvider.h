@@ -153,6 +153,8 @@ public:
     // The library's code of the last failed job exchange; a success does not clear it.
     virtual DWORD GetWinErrorCode() = 0;
     virtual void SetWinErrorCode(DWORD code) = 0;
+    // Writes the attributes as GetPrinterAttributes does, into the file at path. It says nothing of how
+    // it went; when memory runs out the writing stops, with a line in the log.
     virtual void WritePrinterAttributesResponse(IPPAttributeMap* attributes, std::string* path) = 0;
     // A Print-Job without document data that asks the printer for authorization: 0 when it answered
     // HTTP 200 with a reply that fills the response object (whatever its IPP status); an "Authorization"

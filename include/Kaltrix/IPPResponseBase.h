@@ -20,7 +20,8 @@ static_assert(sizeof(DestinationStatus) == 12, "the record's layout is part of t
 // Made by CreateIPPResponse with one reference; the host releases it with Dispose. Setters copy
 // what they are given; getters return the object's own copy (NULL when not set), valid until the
 // value is set again or the object is destroyed. Texts are zero-terminated UTF-8. No lock: fill and
-// read it on one thread at a time.
+// read it on one thread at a time. A setter that runs out of memory keeps the value it had; a job
+// operation that fills the object from a reply then returns E_OUTOFMEMORY.
 //
 // The order of the operations is part of the binary interface.
 class IPPResponseBase : public IDisposable

@@ -24,7 +24,9 @@ public:
     // length receives the characters needed, terminating 0 included.
     //   S_OK           the text and its 0 are in buffer.
     //   S_FALSE        xpath selects nothing (also on a document that is not XML).
-    //   E_OUTOFMEMORY  no buffer, or bufferChars is less than length; the buffer is untouched.
+    //   E_OUTOFMEMORY  no buffer, or bufferChars is less than length (1 or more); the buffer is
+    //                  untouched. With length 0 instead: memory ran out, here or in MSXML or the
+    //                  host's transport; nothing was read.
     //   E_FAIL         NULL argument, no address, HTTP status other than 200, failed exchange.
     //   other          the host's or MSXML's failure, unchanged.
     virtual HRESULT GetValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer,

@@ -14,7 +14,8 @@ class Address;
 // The provider holds one reference on the device's MIB connection for its life and keeps no SNMP
 // state of its own: every read goes straight to the host, on the caller's thread, without a lock.
 // Results are the host's HRESULTs; VARIANTs that a read fills belong to the caller, who passes
-// them empty.
+// them empty. When memory runs out in the provider itself, an operation returns E_OUTOFMEMORY, as a
+// host may; no exception leaves it.
 //
 // The order of the operations is part of the binary interface.
 class OIDProvider : public IDisposable

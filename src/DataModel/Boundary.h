@@ -63,6 +63,14 @@ inline HRESULT Raised(HRESULT result)
     return result;
 }
 
+// The same for an operation with the buffer protocol of the device XML providers, whose E_OUTOFMEMORY
+// also answers a missing or short buffer with the length needed (1 or more): only the answer with
+// length 0 is memory running out. Give it the length once the call has returned.
+inline HRESULT Raised(HRESULT result, DWORD length)
+{
+    return length == 0 ? Raised(result) : result;
+}
+
 // The thread's last error for a failure that Result gave.
 inline DWORD LastErrorOf(HRESULT failure)
 {

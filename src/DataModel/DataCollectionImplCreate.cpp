@@ -95,8 +95,9 @@ std::optional<std::wstring> ReadXmlSerial(IXMLProvider& provider, const XmlProto
 {
     std::wstring buffer(protocol.serialChars, L'\0');
     DWORD length = 0;
-    if (provider.GetValue(protocol.serialResource, protocol.serialXPath, buffer.data(), protocol.serialChars,
-                          &length, protocol.serialUseCache, 0) != S_OK) {
+    const HRESULT read = provider.GetValue(protocol.serialResource, protocol.serialXPath, buffer.data(),
+                                           protocol.serialChars, &length, protocol.serialUseCache, 0);
+    if (Boundary::Raised(read, length) != S_OK) {
         return std::nullopt;
     }
     return protocol.serialOf(buffer.c_str());
@@ -158,10 +159,10 @@ Chosen ChooseXml(Address& address, DataMapSpec& map, const XmlProtocol& protocol
     return chosen;
 }
 
-std::optional<std::wstring> ReadOidSerial(OIDProvider& provider)
+std::optional<std::wstring> ReadOidSerial(OIDProviderImpl& provider)
 {
     Win32::Variant serial;
-    if (provider.GetValue(DeviceOids::kSerialNumber, serial.Put()) != S_OK || serial->vt != VT_BSTR) {
+    if (provider.Read(DeviceOids::kSerialNumber, serial.Put()) != S_OK || serial->vt != VT_BSTR) {
         return std::nullopt;
     }
     return VariantText::OfBstr(serial->bstrVal);
@@ -169,7 +170,7 @@ std::optional<std::wstring> ReadOidSerial(OIDProvider& provider)
 
 Chosen ChooseOid(Address& address, DataMapSpec& map, bool wantSerial)
 {
-    auto provider = TarnUtils::CDisposableRef<OIDProvider>::Adopt(OIDProviderImpl::Create(&address));
+    auto provider = TarnUtils::CDisposableRef<OIDProviderImpl>::Adopt(OIDProviderImpl::Create(&address));
     if (!provider) {
         return {};
     }

@@ -101,7 +101,7 @@ HRESULT DataCollectionImpl::CreateFromDOM(Address* address, IXMLDOMDocument* doc
         return S_FALSE;
     }
     // The maps live on in the collection that uses them; the list goes when the creation ends.
-    SpecsOwner specs(DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+    const SpecsOwner specs = ReadSpecs(dataMaps.Get());
     return CreateDataCollectionFromDataMapSpecsCollection(address, specs.get(), out, cache);
 }
 

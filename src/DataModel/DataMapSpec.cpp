@@ -8,9 +8,11 @@
 #include "logging/Logging.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/DomRead.h"
 #include "src/DataModel/ItemText.h"
 #include <iterator>
+#include <type_traits>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
 
@@ -123,6 +125,11 @@ DataMapSpec::~DataMapSpec() = default;
 
 DataMapSpec* DataMapSpec::CreateDataMapSpec()
 {
+    return Boundary::Object([] { return New(); });
+}
+
+DataMapSpec* DataMapSpec::New()
+{
     DataMapSpec* map = new CountedDataMapSpec();
     map->AddRef();
     return map;
@@ -130,19 +137,28 @@ DataMapSpec* DataMapSpec::CreateDataMapSpec()
 
 DataMapSpec* DataMapSpec::CreateDataMapSpec(DataMapTypeEnum type)
 {
-    DataMapSpec* map = CreateDataMapSpec();
-    for (const auto& protocol : kProtocols) {
-        if (protocol.type == type) {
-            map->protocol_ = protocol.word;
+    // The caller's value may lie outside the enumeration: it is compared as a number.
+    const auto wanted = static_cast<std::underlying_type_t<DataMapTypeEnum>>(type);
+    return Boundary::Object([wanted] {
+        auto map = TarnUtils::CDisposableRef<DataMapSpec>::Adopt(New());
+        for (const auto& protocol : kProtocols) {
+            if (static_cast<std::underlying_type_t<DataMapTypeEnum>>(protocol.type) == wanted) {
+                map->protocol_ = protocol.word;
+            }
         }
-    }
-    return map;
+        return map.Detach();
+    });
 }
 
 DataMapSpec* DataMapSpec::CreateDataMapSpec(IXMLDOMNode* mapElement)
 {
+    return Boundary::Object([mapElement] { return Read(mapElement); });
+}
+
+DataMapSpec* DataMapSpec::Read(IXMLDOMNode* mapElement)
+{
     // The new map's reference goes back when reading it fails.
-    auto guard = TarnUtils::CDisposableRef<DataMapSpec>::Adopt(CreateDataMapSpec());
+    auto guard = TarnUtils::CDisposableRef<DataMapSpec>::Adopt(New());
     DataMapSpec* map = guard.Get();
     const MapElement* kind = MapElementOf(mapElement);
     if (!kind) {
@@ -163,7 +179,7 @@ DataMapSpec* DataMapSpec::CreateDataMapSpec(IXMLDOMNode* mapElement)
             return; // neither Name nor AttributeID
         }
         const wchar_t* name = element->fixedName ? element->fixedName : item->GetName();
-        map->AddDataItemSpec(name, item.release());
+        map->File(name, item.release());
     });
     if (!listed) {
         map->protocol_.clear();
@@ -172,6 +188,14 @@ DataMapSpec* DataMapSpec::CreateDataMapSpec(IXMLDOMNode* mapElement)
 }
 
 void DataMapSpec::AddDataItemSpec(const wchar_t* name, KlxDataItem* item)
+{
+    Boundary::Result([&] {
+        File(name, item);
+        return S_OK;
+    });
+}
+
+void DataMapSpec::File(const wchar_t* name, KlxDataItem* item)
 {
     if (!name || !item) {
         return;

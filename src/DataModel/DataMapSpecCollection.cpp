@@ -1,6 +1,7 @@
 #include "Kaltrix/DataMapSpecCollection.h"
 
 #include "logging/Logging.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/DomRead.h"
 #include "src/DataModel/SpecsOwner.h"
 
@@ -19,19 +20,36 @@ DataMapSpecCollection::~DataMapSpecCollection()
 
 DataMapSpecCollection* DataMapSpecCollection::CreateDataMapSpecCollection()
 {
-    return new DataMapSpecCollection();
+    return Boundary::Object([] { return new DataMapSpecCollection(); });
 }
 
 DataMapSpecCollection* DataMapSpecCollection::CreateDataMapSpecCollection(IXMLDOMNode* dataMapsElement)
 {
-    SpecsOwner collection(CreateDataMapSpecCollection());
+    return Boundary::Object([&] { return Read(dataMapsElement); });
+}
+
+DataMapSpecCollection* DataMapSpecCollection::Read(IXMLDOMNode* dataMapsElement)
+{
+    SpecsOwner collection(new DataMapSpecCollection());
     DomRead::ForEachChild(dataMapsElement, [&collection](IXMLDOMNode* child) {
-        collection->AddDataMapSpec(DataMapSpec::CreateDataMapSpec(child));
+        DataMapSpec* map = DataMapSpec::CreateDataMapSpec(child);
+        if (!map) {
+            throw std::bad_alloc(); // every node gives a map, unless memory ran out
+        }
+        collection->Append(map);
     });
     return collection.release();
 }
 
 void DataMapSpecCollection::AddDataMapSpec(DataMapSpec* map)
+{
+    Boundary::Result([&] {
+        Append(map);
+        return S_OK;
+    });
+}
+
+void DataMapSpecCollection::Append(DataMapSpec* map)
 {
     if (!map) {
         return;

@@ -1,10 +1,12 @@
 #include "src/DataModel/IPPOperations.h"
 #include "Kaltrix/IPPResponseBase.h"
 #include "src/DataModel/IPPOperationsLog.h"
+#include "src/DataModel/IPPResponseAttribute.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/Decimal.h"
 #include "src/Wire/IppResponseWalk.h"
 #include <array>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -159,12 +161,24 @@ HRESULT IPPOperations::FormResponseStructure(int operation, IPPResponseBase* res
     if (!response) {
         return E_FAIL;
     }
+    // The library's own response object keeps what it had when a setter runs out of memory; the
+    // operation that fills it reports that.
+    auto* ours = dynamic_cast<IPPResponseAttributes*>(response);
+    if (ours) {
+        ours->TakeLostToMemory();
+    }
+    const auto filled = [ours] {
+        if (ours && ours->TakeLostToMemory()) {
+            throw std::bad_alloc();
+        }
+        return S_OK;
+    };
     const auto status = FirstText(responseValues, "status-code");
     response->SetSuccess(status ? status->c_str() : "NOT_SET_ERROR");
     // Every request of the library carries request-id 100.
     response->SetRequestID("100");
     if (operation == kCancelJob) {
-        return S_OK;
+        return filled();
     }
     if (const auto error = FirstText(responseValues, "document-access-error")) {
         response->SetDocumentAccessError(error->c_str());
@@ -185,7 +199,7 @@ HRESULT IPPOperations::FormResponseStructure(int operation, IPPResponseBase* res
     }
     FillJobStateReasons(responseValues, response);
     FillDestinationStatuses(responseValues, response);
-    return S_OK;
+    return filled();
 }
 
 } // namespace Kaltrix

@@ -95,7 +95,9 @@ int IPPProviderImpl::GetAuthSchemeError(wchar_t* buffer, DWORD capacity, DWORD* 
     if (!buffer || !length || authSchemeError == 0) {
         return authSchemeError;
     }
-    const std::wstring text = authErrorDescription.value_or(std::wstring());
+    // Read in place: an answer that is an int has no way to say that a copy ran out of memory.
+    static const std::wstring kNone;
+    const std::wstring& text = authErrorDescription ? *authErrorDescription : kNone;
     *length = static_cast<DWORD>(text.size());
     if (text.size() < capacity) {
         std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer);

@@ -138,11 +138,20 @@ HRESULT IPPProviderImpl::GetPrinterAttributes(Address* address, const char* reso
 }
 
 // Its void signature is part of the interface, so it tells nobody whether the file was written;
-// GetPrinterAttributes writes through the same routine and learns it.
+// GetPrinterAttributes writes through the same routine and learns it. When memory runs out the
+// writing stops there, with a line in the log.
 void IPPProviderImpl::WritePrinterAttributesResponse(IPPAttributeMap* attributes, std::string* path)
 {
-    if (attributes && path) {
-        WriteDump(*attributes, *path);
+    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::WritePrinterAttributesResponse");
+    const HRESULT written = Boundary::Result([&] {
+        if (attributes && path) {
+            WriteDump(*attributes, *path);
+        }
+        return S_OK;
+    });
+    if (FAILED(written)) {
+        TARN_LOG(TarnLogging::LogType::Error, L"the printer attributes dump stopped: 0x%08x",
+                 static_cast<unsigned>(written));
     }
 }
 

@@ -17,9 +17,10 @@ IPPResponseAttributes::~IPPResponseAttributes()
     TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::~IPPResponseAttributes");
 }
 
+// The new text is made before the old one goes.
 void IPPResponseAttributes::Store(Text& field, const char* text)
 {
-    field = text ? Text(text) : std::nullopt;
+    Keep([&] { field = text ? Text(text) : std::nullopt; });
 }
 
 void IPPResponseAttributes::SetSuccess(const char* status)
@@ -110,6 +111,11 @@ const char* IPPResponseAttributes::GetJobStateReasons()
 void IPPResponseAttributes::SetDestinationStatuses(DestinationStatus* records, const int* count)
 {
     TARN_SCOPE(L"Kaltrix::IPPResponseAttributes::SetDestinationStatuses");
+    Keep([&] { StoreDestinationStatuses(records, count); });
+}
+
+void IPPResponseAttributes::StoreDestinationStatuses(const DestinationStatus* records, const int* count)
+{
     // A count without records is taken as none.
     const int given = count && *count > 0 && records ? *count : 0;
     const auto n = static_cast<std::size_t>(given);

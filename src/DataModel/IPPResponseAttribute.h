@@ -3,8 +3,10 @@
 
 #include "Kaltrix/IPPResponseBase.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
+#include "src/DataModel/Boundary.h"
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kaltrix {
@@ -33,10 +35,24 @@ public:
     DestinationStatus* GetDestinationStatuses() override;
     int GetNumberOfDestinationStatuses() override;
 
+    // A setter that ran out of memory left its value as it was and marked the object. The library,
+    // which fills the object from a reply, takes the mark and raises memory running out again.
+    bool TakeLostToMemory() noexcept { return std::exchange(lostToMemory_, false); }
+
 private:
     using Text = std::optional<std::string>;
 
-    static void Store(Text& field, const char* text);
+    template <class Body> void Keep(Body&& body) noexcept
+    {
+        if (FAILED(Boundary::Result([&] {
+                body();
+                return S_OK;
+            }))) {
+            lostToMemory_ = true;
+        }
+    }
+    void Store(Text& field, const char* text);
+    void StoreDestinationStatuses(const DestinationStatus* records, const int* count);
     static const char* Get(const Text& field) { return field ? field->c_str() : nullptr; }
 
     Text status_;
@@ -50,6 +66,7 @@ private:
     // The records point into uris_, which is not changed while they live.
     std::vector<std::string> uris_;
     std::vector<DestinationStatus> destinations_;
+    bool lostToMemory_ = false;
 };
 
 } // namespace Kaltrix

@@ -22,9 +22,10 @@ KDXMProvider* KDXMProviderImpl::Create(Address* address)
     auto provider = TarnUtils::CDisposableRef<KDXMProviderImpl>::Share(new KDXMProviderImpl(address));
     DWORD length = 0;
     // Kept with lifespan 0: the discovery tree is fetched once per provider.
-    const HRESULT probe = provider->GetValue(kDiscoveryTree, DiscoveryExpression(kProductConfigType).c_str(),
-                                             nullptr, 0, &length, TRUE, 0);
-    return probe == E_OUTOFMEMORY ? provider.Detach() : nullptr;
+    const HRESULT probe = provider->SelectValue(
+        kDiscoveryTree, DiscoveryExpression(kProductConfigType).c_str(), nullptr, 0, &length, TRUE, 0);
+    // A node found answers the missing buffer with its length; memory running out, with length 0.
+    return Boundary::Raised(probe, length) == E_OUTOFMEMORY ? provider.Detach() : nullptr;
 }
 
 KDXMProviderImpl::KDXMProviderImpl(Address* address) : XMLProviderObject(address, kPort)
@@ -42,25 +43,31 @@ int KDXMProviderImpl::GetPort()
     return kPort;
 }
 
-HRESULT KDXMProviderImpl::GetValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer,
-                                   DWORD bufferChars, DWORD* length, BOOL useCache, ULONG lifespan)
+HRESULT KDXMProviderImpl::SelectValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer,
+                                      DWORD bufferChars, DWORD* length, BOOL useCache, ULONG lifespan)
 {
     if (!resource || !xpath) {
         return E_FAIL;
     }
     const bool isType = resource[0] != L'\0' && resource[0] != L'/';
     const std::wstring path = isType ? ResolvePath(resource) : std::wstring(resource);
-    return XMLProvider::GetValue(path.c_str(), xpath, buffer, bufferChars, length, useCache, lifespan);
+    return XMLProvider::SelectValue(path.c_str(), xpath, buffer, bufferChars, length, useCache, lifespan);
 }
 
 HRESULT KDXMProviderImpl::GetResourceURI(const wchar_t* type, wchar_t* buffer, DWORD bufferChars,
                                          DWORD* length, ULONG lifespan)
 {
+    return Guarded(length, [&] { return ResourceUri(type, buffer, bufferChars, length, lifespan); });
+}
+
+HRESULT KDXMProviderImpl::ResourceUri(const wchar_t* type, wchar_t* buffer, DWORD bufferChars, DWORD* length,
+                                      ULONG lifespan)
+{
     if (!type) {
         return E_FAIL;
     }
-    return XMLProvider::GetValue(kDiscoveryTree, DiscoveryExpression(type).c_str(), buffer, bufferChars,
-                                 length, TRUE, lifespan);
+    return XMLProvider::SelectValue(kDiscoveryTree, DiscoveryExpression(type).c_str(), buffer, bufferChars,
+                                    length, TRUE, lifespan);
 }
 
 // "//*[" selects the same element as "//.[", which some MSXML implementations evaluate wrongly.
@@ -73,10 +80,10 @@ std::wstring KDXMProviderImpl::ResolvePath(const wchar_t* type)
 {
     std::wstring path(kFirstPathChars, L'\0');
     DWORD length = 0;
-    HRESULT hr = GetResourceURI(type, path.data(), kFirstPathChars, &length, 0);
+    HRESULT hr = ResourceUri(type, path.data(), kFirstPathChars, &length, 0);
     if (hr == E_OUTOFMEMORY) {
         path.assign(length, L'\0');
-        hr = GetResourceURI(type, path.data(), length, &length, 0);
+        hr = ResourceUri(type, path.data(), length, &length, 0);
     }
     if (hr != S_OK) {
         return type;

@@ -19,8 +19,8 @@ public:
     int GetPort() override;
     // A resource that is neither empty nor a path ("/...") is a type, resolved through the
     // discovery tree; a type the tree does not list is requested as it stands.
-    HRESULT GetValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer, DWORD bufferChars,
-                     DWORD* length, BOOL useCache, ULONG lifespan) override;
+    HRESULT SelectValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer, DWORD bufferChars,
+                        DWORD* length, BOOL useCache, ULONG lifespan) override;
     HRESULT GetResourceURI(const wchar_t* type, wchar_t* buffer, DWORD bufferChars, DWORD* length,
                            ULONG lifespan) override;
 
@@ -30,6 +30,9 @@ private:
 
     // The selection of the resource path that the tree lists for a type.
     static std::wstring DiscoveryExpression(const wchar_t* type);
+    // GetResourceURI without the boundary.
+    HRESULT ResourceUri(const wchar_t* type, wchar_t* buffer, DWORD bufferChars, DWORD* length,
+                        ULONG lifespan);
     // The path of a resource type, or the type itself when the tree does not resolve it.
     std::wstring ResolvePath(const wchar_t* type);
 };

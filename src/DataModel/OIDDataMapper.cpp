@@ -38,8 +38,8 @@ std::wstring GroupText(const VARIANT& value)
 
 } // namespace
 
-OIDDataMapper::OIDDataMapper(OIDProvider* provider, DataMapSpec* dataMap)
-    : provider(TarnUtils::CDisposableRef<OIDProvider>::Share(provider)),
+OIDDataMapper::OIDDataMapper(OIDProviderImpl* provider, DataMapSpec* dataMap)
+    : provider(TarnUtils::CDisposableRef<OIDProviderImpl>::Share(provider)),
       dataMap(TarnUtils::CDisposableRef<DataMapSpec>::Share(dataMap))
 {
     TARN_SCOPE(L"Kaltrix::OIDDataMapper::OIDDataMapper");
@@ -129,7 +129,7 @@ HRESULT OIDDataMapper::GetDataItem(const wchar_t* key, OIDDataItemSpec* item, VA
         return GetGroupValue(key, item, value);
     }
     Win32::Variant raw;
-    const HRESULT hr = provider->GetValue(item->GetOid(), raw.Put());
+    const HRESULT hr = provider->Read(item->GetOid(), raw.Put());
     if (FAILED(hr)) {
         return hr;
     }
@@ -149,8 +149,7 @@ HRESULT OIDDataMapper::GetGroupValue(const wchar_t* key, OIDDataItemSpec* item, 
         pointers.push_back(oid.c_str());
     }
     Win32::VariantArray values(oids.size());
-    if (FAILED(
-            provider->GetMultipleValues(pointers.data(), values.Data(), static_cast<DWORD>(values.Size())))) {
+    if (FAILED(provider->ReadMultiple(pointers.data(), values.Data(), static_cast<DWORD>(values.Size())))) {
         return E_FAIL;
     }
     std::wstring joined;

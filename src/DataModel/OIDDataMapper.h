@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Kaltrix/DataMapSpec.h"
-#include "Kaltrix/OIDProvider.h"
+#include "src/DataModel/OIDProviderImpl.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "src/DataModel/DataCollectionImpl.h"
@@ -27,7 +27,7 @@ class OIDDataMapper : public TarnUtils::CCountedObject<DataCollectionImpl>
 public:
     // Takes a reference of its own on provider and dataMap; the creator adds the reference it
     // hands out.
-    OIDDataMapper(OIDProvider* provider, DataMapSpec* dataMap);
+    OIDDataMapper(OIDProviderImpl* provider, DataMapSpec* dataMap);
 
     // The value map first; then by item kind: a GetDataItems item walks its OID template, a
     // NextDataItem item walks with get-next, any other item is one read. flag is not used.
@@ -79,7 +79,7 @@ private:
     void Deliver(const wchar_t* key, const DataItemSpec& item, Win32::Variant converted, VARIANT* value);
 
     // Destroyed in reverse: the data map, the mapper's own COM initialisation, then the provider.
-    TarnUtils::CDisposableRef<OIDProvider> provider;
+    TarnUtils::CDisposableRef<OIDProviderImpl> provider;
     Win32::ComApartment coInit;
     TarnUtils::CDisposableRef<DataMapSpec> dataMap;
 };

@@ -45,17 +45,17 @@ public:
 class OIDDataMapper::TemplateReader : public OIDDataMapper::ElementReader
 {
 public:
-    TemplateReader(OIDProvider& provider, OIDGetDataItemsSpec& item, std::wstring firstOid)
+    TemplateReader(OIDProviderImpl& provider, OIDGetDataItemsSpec& item, std::wstring firstOid)
         : provider_(provider), item_(item), firstOid_(std::move(firstOid))
     {}
     HRESULT ReadFirst(Win32::Variant& value) override
     {
-        return provider_.GetValue(firstOid_.c_str(), value.Put());
+        return provider_.Read(firstOid_.c_str(), value.Put());
     }
     HRESULT ReadNext(Win32::Variant& value, bool&) override
     {
         const std::wstring oid = item_.GetNextOid();
-        return oid.empty() ? E_FAIL : provider_.GetValue(oid.c_str(), value.Put());
+        return oid.empty() ? E_FAIL : provider_.Read(oid.c_str(), value.Put());
     }
     // A device that ends a table with E_INVALIDARG has answered a transient walk completely.
     HRESULT EndedByFailure(HRESULT failure, HRESULT otherwise) const override
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    OIDProvider& provider_;
+    OIDProviderImpl& provider_;
     OIDGetDataItemsSpec& item_;
     std::wstring firstOid_;
 };
@@ -74,14 +74,14 @@ private:
 class OIDDataMapper::NextReader : public OIDDataMapper::ElementReader
 {
 public:
-    NextReader(OIDProvider& provider, std::wstring itemOid)
+    NextReader(OIDProviderImpl& provider, std::wstring itemOid)
         : provider_(provider), current_(std::move(itemOid)), capacity_(current_.size() + 5)
     {
         seen_.insert(current_);
     }
     HRESULT ReadFirst(Win32::Variant& value) override
     {
-        return provider_.GetValue(current_.c_str(), value.Put());
+        return provider_.Read(current_.c_str(), value.Put());
     }
     // After a failed step the device has named no next OID, so the walk cannot go on.
     HRESULT ReadNext(Win32::Variant& value, bool& repeated) override
@@ -114,11 +114,10 @@ private:
     {
         buffer_ = std::make_unique_for_overwrite<wchar_t[]>(capacity);
         buffer_[0] = L'\0';
-        return provider_.GetNextOidAndValue(current_.c_str(), buffer_.get(), static_cast<DWORD>(capacity),
-                                            value.Put());
+        return provider_.ReadNext(current_.c_str(), buffer_.get(), static_cast<DWORD>(capacity), value.Put());
     }
 
-    OIDProvider& provider_;
+    OIDProviderImpl& provider_;
     std::wstring current_;
     std::size_t capacity_;
     std::unique_ptr<wchar_t[]> buffer_;

@@ -17,7 +17,7 @@ OIDProvider* CreateOIDProvider(Address* address)
     return Boundary::Object([&] { return OIDProviderImpl::Create(address); });
 }
 
-OIDProvider* OIDProviderImpl::Create(Address* address)
+OIDProviderImpl* OIDProviderImpl::Create(Address* address)
 {
     TARN_SCOPE(L"Kaltrix::OIDProviderImpl::Create");
     if (!address) {
@@ -62,6 +62,22 @@ OIDProviderImpl::~OIDProviderImpl()
 
 HRESULT OIDProviderImpl::GetValue(const wchar_t* oid, VARIANT* value)
 {
+    return Boundary::Result([&] { return Read(oid, value); });
+}
+
+HRESULT OIDProviderImpl::GetNextOidAndValue(const wchar_t* oid, wchar_t* nextOid, DWORD nextOidSize,
+                                            VARIANT* value)
+{
+    return Boundary::Result([&] { return ReadNext(oid, nextOid, nextOidSize, value); });
+}
+
+HRESULT OIDProviderImpl::GetMultipleValues(const wchar_t** oids, VARIANT* values, DWORD count)
+{
+    return Boundary::Result([&] { return ReadMultiple(oids, values, count); });
+}
+
+HRESULT OIDProviderImpl::Read(const wchar_t* oid, VARIANT* value)
+{
     TARN_SCOPE(L"Kaltrix::OIDProviderImpl::GetValue");
     if (!oid || !value) {
         return E_FAIL;
@@ -86,8 +102,7 @@ HRESULT OIDProviderImpl::SetToOne(const wchar_t* oid)
     return mibConnection->SetValue(oid, *one.Get());
 }
 
-HRESULT OIDProviderImpl::GetNextOidAndValue(const wchar_t* oid, wchar_t* nextOid, DWORD nextOidSize,
-                                            VARIANT* value)
+HRESULT OIDProviderImpl::ReadNext(const wchar_t* oid, wchar_t* nextOid, DWORD nextOidSize, VARIANT* value)
 {
     TARN_SCOPE(L"Kaltrix::OIDProviderImpl::GetNextOidAndValue");
     if (!oid || !nextOid || nextOidSize == 0 || !value) {
@@ -96,7 +111,7 @@ HRESULT OIDProviderImpl::GetNextOidAndValue(const wchar_t* oid, wchar_t* nextOid
     return mibConnection->GetNextOidAndValue(oid, nextOid, nextOidSize, value);
 }
 
-HRESULT OIDProviderImpl::GetMultipleValues(const wchar_t** oids, VARIANT* values, DWORD count)
+HRESULT OIDProviderImpl::ReadMultiple(const wchar_t** oids, VARIANT* values, DWORD count)
 {
     TARN_SCOPE(L"Kaltrix::OIDProviderImpl::GetMultipleValues");
     if (!oids || !values || count == 0) {

@@ -13,12 +13,20 @@ class OIDProviderImpl : public TarnUtils::CCountedObject<OIDProvider>
 {
 public:
     // A provider holding one reference, or NULL: see CreateOIDProvider.
-    static OIDProvider* Create(Address* address);
+    static OIDProviderImpl* Create(Address* address);
 
+    // The operations run their bodies below through the boundary: memory running out gives
+    // E_OUTOFMEMORY, which a host's MIB connection may also answer.
     HRESULT GetValue(const wchar_t* oid, VARIANT* value) override;
     HRESULT GetNextOidAndValue(const wchar_t* oid, wchar_t* nextOid, DWORD nextOidSize,
                                VARIANT* value) override;
     HRESULT GetMultipleValues(const wchar_t** oids, VARIANT* values, DWORD count) override;
+
+    // The same without the boundary, for the library's own reads, which judge the host's results:
+    // memory running out is raised.
+    HRESULT Read(const wchar_t* oid, VARIANT* value);
+    HRESULT ReadNext(const wchar_t* oid, wchar_t* nextOid, DWORD nextOidSize, VARIANT* value);
+    HRESULT ReadMultiple(const wchar_t** oids, VARIANT* values, DWORD count);
 
 private:
     // Takes a reference of its own on the connection.

@@ -8,6 +8,7 @@
 #include "Kaltrix/XMLDataItemSpec.h"
 #include "logging/Logging.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/DataModel/Boundary.h"
 #include "src/DataModel/OIDProviderImpl.h"
 #include "src/DataModel/SafeDocument.h"
 #include "src/DataModel/SpecsOwner.h"
@@ -97,7 +98,7 @@ HRESULT Requestor::CreateFromDOM(Address* address, IXMLDOMDocument* document, VA
         error = RequestorErrorNoDataMaps;
         return hr;
     }
-    SpecsOwner specs(DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+    const SpecsOwner specs = ReadSpecs(dataMaps.Get());
     return GetValueOrSetValueFromDataMapSpecsColl(address, *specs, value);
 }
 
@@ -166,8 +167,9 @@ HRESULT Requestor::GetWSValue(Address* address, DataMapSpec& dataMap, VARIANT* v
     }
     wchar_t buffer[kWsValueChars] = {};
     DWORD length = 0;
-    const HRESULT hr =
+    const HRESULT read =
         provider->GetValue(item->GetUri(), item->GetXPath(), buffer, kWsValueChars, &length, FALSE, 0);
+    const HRESULT hr = Boundary::Raised(read, length);
     if (hr != S_OK) {
         error = RequestorErrorWSGetFailed;
         return hr;
@@ -178,7 +180,7 @@ HRESULT Requestor::GetWSValue(Address* address, DataMapSpec& dataMap, VARIANT* v
 
 HRESULT Requestor::GetOIDValue(Address* address, DataMapSpec& dataMap, VARIANT* value)
 {
-    auto provider = TarnUtils::CDisposableRef<OIDProvider>::Adopt(OIDProviderImpl::Create(address));
+    auto provider = TarnUtils::CDisposableRef<OIDProviderImpl>::Adopt(OIDProviderImpl::Create(address));
     if (!provider) {
         error = RequestorErrorOIDProviderFailed;
     }
@@ -195,7 +197,7 @@ HRESULT Requestor::GetOIDValue(Address* address, DataMapSpec& dataMap, VARIANT* 
         return E_FAIL;
     }
     Win32::Variant read;
-    const HRESULT hr = provider->GetValue(item->GetOid(), read.Put());
+    const HRESULT hr = provider->Read(item->GetOid(), read.Put());
     if (hr != S_OK) {
         error = RequestorErrorOIDGetFailed;
         return hr;

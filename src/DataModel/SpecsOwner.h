@@ -3,6 +3,7 @@
 
 #include "Kaltrix/DataMapSpecCollection.h"
 #include <memory>
+#include <new>
 
 namespace Kaltrix {
 
@@ -12,5 +13,16 @@ struct SpecsDisposer
 };
 
 using SpecsOwner = std::unique_ptr<DataMapSpecCollection, SpecsDisposer>;
+
+// The maps of a DataMaps element, for the library's own reading: the creation function gives NULL
+// only when memory ran out, which is raised again.
+inline SpecsOwner ReadSpecs(IXMLDOMNode* dataMaps)
+{
+    SpecsOwner specs(DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps));
+    if (!specs) {
+        throw std::bad_alloc();
+    }
+    return specs;
+}
 
 } // namespace Kaltrix

@@ -44,8 +44,9 @@ WSProvider* WSProviderImpl::Create(Address* address)
     DWORD length = 0;
     // Kept with lifespan 0, so the probe's answer serves every later value of the DeviceService.
     const HRESULT probe =
-        provider->GetValue(kDeviceService, L"//wprt:DeviceId", nullptr, 2048, &length, TRUE, 0);
-    return probe == E_OUTOFMEMORY ? provider.Detach() : nullptr;
+        provider->SelectValue(kDeviceService, L"//wprt:DeviceId", nullptr, 2048, &length, TRUE, 0);
+    // A node found answers the missing buffer with its length; memory running out, with length 0.
+    return Boundary::Raised(probe, length) == E_OUTOFMEMORY ? provider.Detach() : nullptr;
 }
 
 WSProviderImpl::WSProviderImpl(Address* address) : XMLProviderObject(address, kPort)
@@ -64,6 +65,11 @@ int WSProviderImpl::GetPort()
 }
 
 HRESULT WSProviderImpl::GetResourcePath(const wchar_t* urn, wchar_t* buffer, DWORD bufferChars, DWORD* length)
+{
+    return Guarded(length, [&] { return ResourcePath(urn, buffer, bufferChars, length); });
+}
+
+HRESULT WSProviderImpl::ResourcePath(const wchar_t* urn, wchar_t* buffer, DWORD bufferChars, DWORD* length)
 {
     DWORD ignored = 0;
     DWORD& needed = length ? *length : ignored;

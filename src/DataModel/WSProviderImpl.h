@@ -39,6 +39,8 @@ private:
     explicit WSProviderImpl(Address* address);
     ~WSProviderImpl() override;
 
+    // GetResourcePath without the boundary.
+    HRESULT ResourcePath(const wchar_t* urn, wchar_t* buffer, DWORD bufferChars, DWORD* length);
     // The address text in UTF-8.
     std::string AddressUtf8();
 };

@@ -116,11 +116,13 @@ HRESULT XMLDataMapper::Fetch(const XMLDataItemSpec& item, VARIANT* raw)
     DWORD length = 0;
     HRESULT hr = provider_->GetValue(item.GetUri(), item.GetXPath(), buffer.data(), kFirstValueChars, &length,
                                      useCache, item.GetLifespan());
+    hr = Boundary::Raised(hr, length);
     if (hr == E_OUTOFMEMORY) {
         // One more call with the length the provider asked for; a second refusal is a failure.
         buffer.assign(length + 1, L'\0');
         hr = provider_->GetValue(item.GetUri(), item.GetXPath(), buffer.data(), length, &length, useCache,
                                  item.GetLifespan());
+        hr = Boundary::Raised(hr, length);
     }
     if (hr == S_OK) {
         *raw = VariantText::Of(buffer.data()).Detach();

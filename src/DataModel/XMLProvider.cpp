@@ -125,8 +125,8 @@ HRESULT XMLProvider::GetDOM(const wchar_t* path, IXMLDOMDocument** document, BOO
     return S_OK;
 }
 
-HRESULT XMLProvider::GetValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer,
-                              DWORD bufferChars, DWORD* length, BOOL useCache, ULONG lifespan)
+HRESULT XMLProvider::SelectValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer,
+                                 DWORD bufferChars, DWORD* length, BOOL useCache, ULONG lifespan)
 {
     TARN_SCOPE(L"Kaltrix::XMLProvider::GetValue");
     DWORD ignored = 0;

@@ -5,6 +5,7 @@
 #include "Kaltrix/IXMLProvider.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/IDisposableImpl.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
+#include "src/DataModel/Boundary.h"
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/ComPtr.h"
 #include <map>
@@ -21,9 +22,6 @@ class HTTPRequest;
 class XMLProvider : public IXMLProvider, public IDisposableImpl
 {
 public:
-    // The text that xpath selects in the resource's document (see IXMLProvider::GetValue).
-    HRESULT GetValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer, DWORD bufferChars,
-                     DWORD* length, BOOL useCache, ULONG lifespan) override;
     // Order of the following operations is part of the providers' interface.
     // One GET of path on the provider's port; body receives the answer's bytes up to its first 0.
     // E_FAIL without an address, without a request object, or for a failed exchange or a status
@@ -33,6 +31,10 @@ public:
     // until the entry of path is replaced or the provider is destroyed. A fresh load always
     // replaces the kept entry, whatever useCache says.
     virtual HRESULT GetDOM(const wchar_t* path, IXMLDOMDocument** document, BOOL useCache, ULONG lifespan);
+    // GetValue without the boundary, for the library's own calls: memory running out is raised. The
+    // common selection; a protocol that resolves its resources first overrides it.
+    virtual HRESULT SelectValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer,
+                                DWORD bufferChars, DWORD* length, BOOL useCache, ULONG lifespan);
 
 protected:
     // Takes a reference on address (which may be NULL: then every fetch fails) and enters COM on
@@ -40,6 +42,17 @@ protected:
     XMLProvider(Address* address, int port);
     // Releases every kept document, leaves COM, then gives the address back.
     ~XMLProvider() override;
+
+    // The boundary of the operations with the buffer protocol of GetValue: memory running out gives
+    // E_OUTOFMEMORY with length 0, where a short buffer gives the length needed, 1 or more.
+    template <class Body> static HRESULT Guarded(DWORD* length, Body&& body) noexcept
+    {
+        return Boundary::Result(body, [length] {
+            if (length) {
+                *length = 0;
+            }
+        });
+    }
 
     // A request on the provider's port, of the extended or the plain kind: the host's failure
     // unchanged, E_FAIL when it gives no request object.

@@ -16,11 +16,13 @@ public:
     long Dispose() final { return DisposeImpl(); }
     long DisposeAlias() final { return DisposeImpl(); }
 
-    // Both parts answer with the common selection unless the protocol resolves its resources first.
+    // Both parts answer with SelectValue through the boundary.
     HRESULT GetValue(const wchar_t* resource, const wchar_t* xpath, wchar_t* buffer, DWORD bufferChars,
-                     DWORD* length, BOOL useCache, ULONG lifespan) override
+                     DWORD* length, BOOL useCache, ULONG lifespan) final
     {
-        return XMLProvider::GetValue(resource, xpath, buffer, bufferChars, length, useCache, lifespan);
+        return Guarded(length, [&] {
+            return SelectValue(resource, xpath, buffer, bufferChars, length, useCache, lifespan);
+        });
     }
 
 protected:

@@ -11,9 +11,10 @@ ZVKXMLProvider* ZVKXMLProviderImpl::Create(Address* address)
     auto provider = TarnUtils::CDisposableRef<ZVKXMLProviderImpl>::Share(new ZVKXMLProviderImpl(address));
     DWORD length = 0;
     // Kept with lifespan 0, so the probe's document serves later reads.
-    const HRESULT probe = provider->GetValue(L"/vendral/device/product_information.xml",
-                                             L"//ProductSerialNumber", nullptr, 0, &length, TRUE, 0);
-    return probe == E_OUTOFMEMORY ? provider.Detach() : nullptr;
+    const HRESULT probe = provider->SelectValue(L"/vendral/device/product_information.xml",
+                                                L"//ProductSerialNumber", nullptr, 0, &length, TRUE, 0);
+    // A node found answers the missing buffer with its length; memory running out, with length 0.
+    return Boundary::Raised(probe, length) == E_OUTOFMEMORY ? provider.Detach() : nullptr;
 }
 
 ZVKXMLProviderImpl::ZVKXMLProviderImpl(Address* address) : XMLProviderObject(address, kPort)

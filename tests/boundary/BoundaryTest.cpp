@@ -7,6 +7,8 @@
 #include "Kaltrix/CacheProviders.h"
 #include "Kaltrix/ClientAPI.h"
 #include "Kaltrix/DataCollection.h"
+#include "Kaltrix/DataItemSpec.h"
+#include "Kaltrix/DataMapSpec.h"
 #include "Kaltrix/DataMapSpecCollection.h"
 #include "Kaltrix/DeviceInformation.h"
 #include "Kaltrix/DeviceX509CertProvider.h"
@@ -21,6 +23,8 @@
 #include "support/SpoolerPrinter.h"
 #include "tests/ipp_print/PrintFixture.h"
 #include <msxml.h>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <list>
 
@@ -52,6 +56,7 @@ enum class Expect
 {
     OutOfMemory, // E_OUTOFMEMORY
     NullObject,  // NULL, last error ERROR_NOT_ENOUGH_MEMORY
+    NoMore,      // it has no result: it does no more than it had done
     Nothing,     // it allocates nothing, so nothing can fail
 };
 
@@ -142,7 +147,8 @@ protected:
             }
             if (!outcome.done) {
                 ++failed;
-                if (expected == Expect::NullObject) {
+                if (expected == Expect::NoMore) {
+                } else if (expected == Expect::NullObject) {
                     EXPECT_EQ(outcome.lastError, static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY))
                         << name << ", allocation " << n;
                 } else {
@@ -258,6 +264,11 @@ TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllo
     document->selectSingleNode(query, dataMaps.Put());
     SysFreeString(query);
     ASSERT_TRUE(dataMaps);
+    Win32::ComPtr<IXMLDOMNode> oidMap;
+    query = SysAllocString(L"DataMaps/OIDDataMap");
+    document->selectSingleNode(query, oidMap.Put());
+    SysFreeString(query);
+    ASSERT_TRUE(oidMap);
     const std::wstring get = SingleRequest(kModelOid);
     const std::wstring set = SingleRequest(kWritableOid);
 
@@ -295,6 +306,18 @@ TEST_F(Boundary, EveryExportedFunctionGivesOutOfMemoryAndLeavesNothingWhenAnAllo
              specs->Dispose();
              return outcome;
          }},
+        {"DataMapSpecCollection::CreateDataMapSpecCollection", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection()); }},
+        {"DataMapSpecCollection::CreateDataMapSpecCollection of a DataMaps element", E::NullObject,
+         [&](Boundary&) {
+             return Made(Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection(dataMaps.Get()));
+         }},
+        {"DataMapSpec::CreateDataMapSpec", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpec::CreateDataMapSpec()); }},
+        {"DataMapSpec::CreateDataMapSpec of a type", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpec::CreateDataMapSpec(Kaltrix::DataMapType_OID)); }},
+        {"DataMapSpec::CreateDataMapSpec of a map element", E::NullObject,
+         [&](Boundary&) { return Made(Kaltrix::DataMapSpec::CreateDataMapSpec(oidMap.Get())); }},
         {"GetValueFromSingleRequest", E::OutOfMemory,
          [&](Boundary&) {
              Win32::Variant value;
@@ -451,7 +474,40 @@ struct MethodRow
     std::function<Outcome()> call;
     std::function<void()> before;              // ahead of each call
     std::function<void(const Outcome&)> after; // behind each call
+    Expect expected = Expect::OutOfMemory;
 };
+
+// An operation with the buffer protocol of the device XML providers, given room to spare: memory
+// running out leaves the length 0, which no short buffer gives.
+template <class Call> Outcome Selected(const char* operation, Call call)
+{
+    wchar_t buffer[256] = {};
+    DWORD length = 77;
+    const HRESULT result = call(buffer, static_cast<DWORD>(std::size(buffer)), &length);
+    if (result == E_OUTOFMEMORY) {
+        EXPECT_EQ(length, 0u) << operation;
+    }
+    return {result == S_OK, result, GetLastError()};
+}
+
+const wchar_t kDeviceService[] = L"urn:vendral:imaging:con:service:device:DeviceService";
+const wchar_t kProductConfig[] = L"kdxm:vendralKdxmProductConfigDyn";
+constexpr int kValidateJob = 0x0004;
+const char kJobUri[] = "ipp://127.0.0.1:631/ipp/print/jobs/a-job-of-the-callers";
+
+// The whole text of a file, or none.
+std::string FileText(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[512];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            text.append(chunk, got);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
 
 const std::string kDocument = "%!PS a document of the caller's";
 
@@ -468,6 +524,25 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     const auto endDocument = [this] {
         return provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0);
     };
+    device.Serve(8080, L"/c.xml", HttpAnswer::Ok("<c><m>X1</m></c>"));
+    Kaltrix::DataMapSpecCollection* specs = Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection();
+    Kaltrix::DataMapSpec* map = Kaltrix::DataMapSpec::CreateDataMapSpec();
+    Kaltrix::KDXMProvider* kdxm = CreateKDXMProvider(Address());
+    ASSERT_NE(kdxm, nullptr);
+    Kaltrix::WSProvider* ws = CreateWSProvider(Address());
+    ASSERT_NE(ws, nullptr);
+    Kaltrix::OIDProvider* oid = Kaltrix::CreateOIDProvider(Address());
+    ASSERT_NE(oid, nullptr);
+    const std::wstring readThenSet = std::wstring(kModelOid) + L";" + kWritableOid;
+    Kaltrix::IPPAttributeMap attributes;
+    attributes.emplace("printer-name", Kaltrix::VariantText::Of(L"a printer name longer than a short text"));
+    attributes.emplace("printer-location", Kaltrix::VariantText::Of(L"the second floor, beside the stairs"));
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string dumpPath = std::string(temp) + "kalt-boundary-dump.txt";
+    HttpAnswer challenge = HttpAnswer::Status(401);
+    challenge.headers[L"WWW-Authenticate"] =
+        L"Bearer error=\"invalid_token\", error_description=\"the token has gone\"";
     const MethodRow rows[] = {
         {"IPPProvider::PrintJob of a whole document", kEachAllocation,
          [&] { return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false)); }, nullptr,
@@ -548,12 +623,168 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              return Outcome{outcome.done && value->vt == VT_RECORD, outcome.result, outcome.lastError};
          },
          [&] { collection->RemoveValuesWithPrefix(L"P"); }, nullptr},
+        // Their E_OUTOFMEMORY also answers a short buffer, with the length needed.
+        {"KDXMProvider::GetValue of a resource type", kEachAllocation,
+         [&] {
+             return Selected("KDXMProvider::GetValue", [&](wchar_t* buffer, DWORD chars, DWORD* length) {
+                 return kdxm->GetValue(kProductConfig, L"//m", buffer, chars, length, FALSE, 0);
+             });
+         },
+         nullptr, nullptr},
+        {"KDXMProvider::GetResourceURI", kEachAllocation,
+         [&] {
+             return Selected("KDXMProvider::GetResourceURI",
+                             [&](wchar_t* buffer, DWORD chars, DWORD* length) {
+                                 return kdxm->GetResourceURI(kProductConfig, buffer, chars, length, 0);
+                             });
+         },
+         nullptr, nullptr},
+        {"WSProvider::GetValue", kEachAllocation,
+         [&] {
+             return Selected("WSProvider::GetValue", [&](wchar_t* buffer, DWORD chars, DWORD* length) {
+                 return ws->GetValue(kDeviceService, L"//wprt:DeviceId", buffer, chars, length, FALSE, 0);
+             });
+         },
+         nullptr, nullptr},
+        {"WSProvider::GetResourcePath", kEachAllocation,
+         [&] {
+             return Selected("WSProvider::GetResourcePath", [&](wchar_t* buffer, DWORD chars, DWORD* length) {
+                 return ws->GetResourcePath(kDeviceService, buffer, chars, length);
+             });
+         },
+         nullptr, nullptr},
+        {"OIDProvider::GetValue", kEachAllocation,
+         [&] {
+             Win32::Variant value;
+             return Gave(oid->GetValue(kModelOid, value.Get()));
+         },
+         nullptr, nullptr},
+        {"OIDProvider::GetValue that sets after the read", kEachAllocation,
+         [&] {
+             Win32::Variant value;
+             return Gave(oid->GetValue(readThenSet.c_str(), value.Get()));
+         },
+         nullptr, nullptr},
+        {"OIDProvider::GetNextOidAndValue", kEachAllocation,
+         [&] {
+             wchar_t next[64] = {};
+             Win32::Variant value;
+             return Gave(oid->GetNextOidAndValue(L"1.3.6.1.2.1.25.3.2.1.3", next, 64, value.Get()));
+         },
+         nullptr, nullptr},
+        {"OIDProvider::GetMultipleValues", kEachAllocation,
+         [&] {
+             const wchar_t* oids[] = {kModelOid, kWritableOid};
+             VARIANT read[2];
+             VariantInit(&read[0]);
+             VariantInit(&read[1]);
+             const Outcome outcome = Gave(oid->GetMultipleValues(oids, read, 2));
+             VariantClear(&read[0]);
+             VariantClear(&read[1]);
+             return outcome;
+         },
+         nullptr, nullptr},
+        // Without a result: the dump is written whole or not at all.
+        {"IPPProvider::WritePrinterAttributesResponse", kEachAllocation,
+         [&] {
+             provider->WritePrinterAttributesResponse(&attributes, &dumpPath);
+             const AllocationFault::Paused callersOwn;
+             const std::string text = FileText(dumpPath);
+             return Outcome{text.find("End of Get-Printer-Attribute-Response") != std::string::npos &&
+                            text.find("printer-location = the second floor") != std::string::npos};
+         },
+         [&] { DeleteFileA(dumpPath.c_str()); }, nullptr, Expect::NoMore},
+        // A collection or map given what it cannot file gives it back (the map's reference, the item).
+        {"DataMapSpecCollection::AddDataMapSpec", kEachAllocation,
+         [&] {
+             Kaltrix::DataMapSpec* map = nullptr;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 map = Kaltrix::DataMapSpec::CreateDataMapSpec(Kaltrix::DataMapType_OID);
+             }
+             specs->AddDataMapSpec(map);
+             return Outcome{specs->GetCount() == 1 && specs->GetDataMapSpec(0) == map};
+         },
+         [&] {
+             specs->Dispose();
+             specs = Kaltrix::DataMapSpecCollection::CreateDataMapSpecCollection();
+         },
+         nullptr, Expect::NoMore},
+        {"DataMapSpec::AddDataItemSpec", kEachAllocation,
+         [&] {
+             Kaltrix::KlxDataItem* item = nullptr;
+             {
+                 const AllocationFault::Paused callersOwn;
+                 item = new Kaltrix::DataItemSpec(L"Model", false, L"P", 600, L"text");
+             }
+             map->AddDataItemSpec(L"a name longer than any short text", item);
+             const AllocationFault::Paused callersOwn;
+             return Outcome{map->SizeOf() == 1 &&
+                            map->GetDataItemSpec(L"a name longer than any short text") == item};
+         },
+         [&] {
+             map->Dispose();
+             map = Kaltrix::DataMapSpec::CreateDataMapSpec();
+         },
+         nullptr, Expect::NoMore},
+        // The response object's setters have no result: one that runs out of memory keeps what it had.
+        {"IPPResponseBase::SetJobURI", kEachAllocation,
+         [&] {
+             response->SetJobURI(kJobUri);
+             const char* uri = response->GetJobURI();
+             const bool done = uri && std::strcmp(uri, kJobUri) == 0;
+             if (!done) {
+                 EXPECT_EQ(uri, nullptr) << "the value it had";
+             }
+             return Outcome{done};
+         },
+         [&] { response->SetJobURI(nullptr); }, nullptr, Expect::NoMore},
+        {"IPPResponseBase::SetDestinationStatuses", kEachAllocation,
+         [&] {
+             char first[] = "ipp://127.0.0.1/ipp/print/first-destination";
+             char second[] = "ipp://127.0.0.1/ipp/print/second-destination";
+             Kaltrix::DestinationStatus records[] = {{first, 3, 1}, {second, -1, 2}};
+             const int count = 2;
+             response->SetDestinationStatuses(records, &count);
+             const Kaltrix::DestinationStatus* kept = response->GetDestinationStatuses();
+             const bool done = response->GetNumberOfDestinationStatuses() == 2 && kept &&
+                               std::strcmp(kept[1].destinationUri, second) == 0;
+             if (!done) {
+                 EXPECT_EQ(response->GetNumberOfDestinationStatuses(), 0) << "the records it had";
+             }
+             return Outcome{done};
+         },
+         [&] {
+             const int none = 0;
+             response->SetDestinationStatuses(nullptr, &none);
+         },
+         nullptr, Expect::NoMore},
+        // Its answer is an int: the challenge's description is copied into the caller's buffer.
+        {"IPPProvider::GetAuthSchemeError", kEachAllocation,
+         [&] {
+             wchar_t description[64] = {};
+             DWORD length = 0;
+             const int error = provider->GetAuthSchemeError(description, 64, &length);
+             const AllocationFault::Paused callersOwn;
+             return Outcome{error == 2 && std::wstring(description) == L"the token has gone"};
+         },
+         [&] {
+             On(kValidateJob, challenge);
+             ASSERT_EQ(provider->ValidateJob(request.get(), response.get()), E_FAIL);
+         },
+         nullptr, Expect::Nothing},
     };
     for (const MethodRow& row : rows) {
-        Sweep(row.operation, row.injection, Expect::OutOfMemory, row.call, row.before, row.after);
+        Sweep(row.operation, row.injection, row.expected, row.call, row.before, row.after);
     }
+    DeleteFileA(dumpPath.c_str());
     collection->Dispose();
     cache->Dispose();
+    kdxm->Dispose();
+    ws->Dispose();
+    oid->Dispose();
+    specs->Dispose();
+    map->Dispose();
 }
 
 } // namespace

@@ -28,9 +28,10 @@ protected:
     {
         DomTest::Element element(mapXml);
         map_.reset(Kaltrix::DataMapSpec::CreateDataMapSpec(element.get()));
-        Provider provider(Kaltrix::CreateOIDProvider(device_.Address()));
+        Provider provider(Kaltrix::OIDProviderImpl::Create(device_.Address()));
         ASSERT_TRUE(provider);
-        auto* mapper = new Kaltrix::OIDDataMapper(provider.get(), map_.get());
+        auto* mapper =
+            new Kaltrix::OIDDataMapper(static_cast<Kaltrix::OIDProviderImpl*>(provider.get()), map_.get());
         static_cast<Kaltrix::DataCollection*>(mapper)->AddRef();
         collection_.reset(mapper);
         mapper_ = mapper;
