@@ -309,8 +309,8 @@ void IPPRequestAttributes::SetDestinationUris(const DestinationUri* uris, int co
         views.reserve(copies.size());
         DestinationUris.swap(copies);
         for (const OwnedDestination& stored : DestinationUris) {
-            views.push_back({View(stored.destinationUri), View(stored.preDialString), View(stored.postDialString),
-                             stored.t33Subaddress});
+            views.push_back({View(stored.destinationUri), View(stored.preDialString),
+                             View(stored.postDialString), stored.t33Subaddress});
         }
         DestinationUriViews.swap(views);
     });
