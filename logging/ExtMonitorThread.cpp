@@ -143,9 +143,15 @@ void CExtMonitorThread::Loop()
         std::deque<Command> batch;
         {
             Hold hold(lock_);
-            if (stopping_ || (waiting_.empty() && !monitor_)) {
+            if (stopping_) {
                 running_ = false;
                 break;
+            }
+            if (waiting_.empty() && !monitor_) {
+                // Once running_ is false a new post starts a new thread, which owns monitor_ from
+                // then on: this one must not touch it again.
+                running_ = false;
+                return;
             }
             batch.swap(waiting_);
         }
@@ -159,7 +165,7 @@ void CExtMonitorThread::Loop()
         }
     }
     // The monitor belongs to this thread's apartment, so it is released here, before the apartment
-    // goes.
+    // goes. No thread follows this one: a stopped thread takes no more posts.
     monitor_.Reset();
 }
 
