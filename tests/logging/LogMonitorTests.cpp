@@ -4,8 +4,11 @@
 #include "LogFixture.h"
 #include "TestMonitor.h"
 
+#include "logging/ExtMonitorThread.h"
+
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace LogTest;
@@ -160,4 +163,40 @@ TEST_F(LogMonitor, LeavesTheComOfTheHostsThreadsAlone)
     EXPECT_EQ(joined, S_OK);
     EXPECT_THAT(MonitorCallsOnceThereAre(0, 2),
                 ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Host::Run)"));
+}
+
+// A monitor that stalls holds up no record of the host's: while it waits, the notifications queue
+// up to the bound and the rest are dropped, and once it goes on it receives those queued, in order.
+TEST_F(LogMonitor, AStalledMonitorHoldsUpNoRecordAndQueuesNoMoreThanItsBound)
+{
+    constexpr std::size_t kBound = TarnLogging::CExtMonitorThread::kMaxWaiting;
+    UseMonitor(0, 2);
+    {
+        auto scope = Scope(L"Ns::Held::First");
+    }
+    ASSERT_EQ(MonitorCallsOnceThereAre(0, 2).size(), 2u);
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(release, nullptr);
+    TestMonitorHoldNextEntry(release);
+    {
+        auto scope = Scope(L"Ns::Held::Stall");
+    }
+    EXPECT_TRUE(Eventually([] { return TestMonitorHolding() != FALSE; }));
+    for (std::size_t i = 0; i < kBound + 500; ++i) {
+        auto scope = Scope(L"Ns::Held::Run");
+    }
+    SetEvent(release);
+    // The queue drains: a later notification is taken once there is room again, and arrives last.
+    EXPECT_TRUE(Eventually([&] {
+        {
+            auto scope = Scope(L"Ns::Held::Last");
+        }
+        const auto calls = MonitorCalls(0);
+        return !calls.empty() && calls.back() == L"Enter(Held::Last)";
+    }));
+    const auto calls = MonitorCalls(0);
+    CloseHandle(release);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[2], L"Enter(Held::Stall)") << "the stalled call was not released by the test";
+    EXPECT_EQ(static_cast<std::size_t>(std::count(calls.begin(), calls.end(), L"Enter(Held::Run)")), kBound);
 }
