@@ -74,17 +74,16 @@ bool CExtMonitorThread::Post(Command command)
         }
         waiting_.push_back(std::move(command));
         if (!running_) {
-            // The thread holds the library loaded until it has left the library's code.
+            // The library stays loaded for the rest of the process once the thread may run its
+            // code: unloaded under the thread's own end, it would have that end call into the
+            // unloaded library.
             HMODULE self = nullptr;
             auto* owner = new (std::nothrow) std::shared_ptr<CExtMonitorThread>(shared_from_this());
             HANDLE thread = nullptr;
             if (owner != nullptr &&
-                GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                                    reinterpret_cast<LPCWSTR>(&CExtMonitorThread::Run), &self)) {
                 thread = CreateThread(nullptr, 0, &CExtMonitorThread::Run, owner, 0, nullptr);
-                if (thread == nullptr) {
-                    FreeLibrary(self);
-                }
             }
             if (thread == nullptr) {
                 delete owner;
@@ -121,19 +120,14 @@ void CExtMonitorThread::Stop()
 
 DWORD WINAPI CExtMonitorThread::Run(void* parameter)
 {
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&CExtMonitorThread::Run), &self);
-    {
-        std::unique_ptr<std::shared_ptr<CExtMonitorThread>> owner(
-            static_cast<std::shared_ptr<CExtMonitorThread>*>(parameter));
-        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        (*owner)->Loop();
-        if (SUCCEEDED(com)) {
-            CoUninitialize();
-        }
+    std::unique_ptr<std::shared_ptr<CExtMonitorThread>> owner(
+        static_cast<std::shared_ptr<CExtMonitorThread>*>(parameter));
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    (*owner)->Loop();
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
     }
-    FreeLibraryAndExitThread(self, 0);
+    return 0;
 }
 
 // Runs until stopped, or until no monitor is left and nothing waits.
@@ -143,9 +137,15 @@ void CExtMonitorThread::Loop()
         std::deque<Command> batch;
         {
             Hold hold(lock_);
-            if (stopping_ || (waiting_.empty() && !monitor_)) {
+            if (stopping_) {
                 running_ = false;
                 break;
+            }
+            if (waiting_.empty() && !monitor_) {
+                // Once running_ is false a new post starts a new thread, which owns monitor_ from
+                // then on: this one must not touch it again.
+                running_ = false;
+                return;
             }
             batch.swap(waiting_);
         }
@@ -159,7 +159,7 @@ void CExtMonitorThread::Loop()
         }
     }
     // The monitor belongs to this thread's apartment, so it is released here, before the apartment
-    // goes.
+    // goes. No thread follows this one: a stopped thread takes no more posts.
     monitor_.Reset();
 }
 

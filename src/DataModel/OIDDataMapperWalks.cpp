@@ -135,8 +135,8 @@ public:
           baseKey_(std::move(baseKey)), requested_(requested), out_(out)
     {}
 
-    // A failed walk takes back what it delivered: the caller gets the value with S_OK, or the failure
-    // with its VARIANT as it was, never both.
+    // A failed walk takes back what it delivered, leaving the VARIANT empty: the caller gets the value
+    // with S_OK or the failure with no value, never both.
     HRESULT Run(ElementReader& reader, int count, bool untilEnd)
     {
         StoreMarker();

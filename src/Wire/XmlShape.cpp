@@ -60,12 +60,14 @@ XmlShape MeasureXml(std::wstring_view text, std::size_t depthLimit)
         } else {
             bool selfClosing = false;
             i = TagEnd(text, i + 1, &selfClosing);
-            if (!selfClosing && ++depth > shape.depth) {
-                shape.depth = depth;
-                if (depth > depthLimit) {
+            // An empty element nests one level deeper for the measure, though it closes at once.
+            if (depth + 1 > shape.depth) {
+                shape.depth = depth + 1;
+                if (shape.depth > depthLimit) {
                     return shape;
                 }
             }
+            depth += selfClosing ? 0 : 1;
         }
     }
     return shape;

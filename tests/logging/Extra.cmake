@@ -14,3 +14,6 @@ set_target_properties(kalttestmonitor PROPERTIES PREFIX "")
 target_link_libraries(test_${area} PRIVATE kalttestmonitor)
 # COM finds DllGetClassObject and DllCanUnloadNow by their plain names, also at 32 bits.
 target_link_options(kalttestmonitor PRIVATE -Wl,--kill-at)
+# Once its monitor's thread has run, the library stays in the process, which the case that shows it
+# would leave to the cases after it.
+kalt_case_apart(LogMonitor.TheLibraryStaysLoadedOnceItsMonitorThreadHasRun)

@@ -4,8 +4,13 @@
 #include "LogFixture.h"
 #include "TestMonitor.h"
 
+#include "Kaltrix/CacheProviders.h"
+#include "logging/ExtMonitorThread.h"
+#include "support/ProductLibrary.h"
+
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace LogTest;
@@ -160,4 +165,79 @@ TEST_F(LogMonitor, LeavesTheComOfTheHostsThreadsAlone)
     EXPECT_EQ(joined, S_OK);
     EXPECT_THAT(MonitorCallsOnceThereAre(0, 2),
                 ElementsAre(L"Initialize(monitor.parms,monitor.parms)", L"Enter(Host::Run)"));
+}
+
+// A monitor that stalls holds up no record of the host's: while it waits, the notifications queue
+// up to the bound and the rest are dropped, and once it goes on it receives those queued, in order.
+TEST_F(LogMonitor, AStalledMonitorHoldsUpNoRecordAndQueuesNoMoreThanItsBound)
+{
+    constexpr std::size_t kBound = TarnLogging::CExtMonitorThread::kMaxWaiting;
+    UseMonitor(0, 2);
+    {
+        auto scope = Scope(L"Ns::Held::First");
+    }
+    ASSERT_EQ(MonitorCallsOnceThereAre(0, 2).size(), 2u);
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(release, nullptr);
+    TestMonitorHoldNextEntry(release);
+    {
+        auto scope = Scope(L"Ns::Held::Stall");
+    }
+    EXPECT_TRUE(Eventually([] { return TestMonitorHolding() != FALSE; }));
+    for (std::size_t i = 0; i < kBound + 500; ++i) {
+        auto scope = Scope(L"Ns::Held::Run");
+    }
+    SetEvent(release);
+    // The queue drains: a later notification is taken once there is room again, and arrives last.
+    EXPECT_TRUE(Eventually([&] {
+        {
+            auto scope = Scope(L"Ns::Held::Last");
+        }
+        const auto calls = MonitorCalls(0);
+        return !calls.empty() && calls.back() == L"Enter(Held::Last)";
+    }));
+    const auto calls = MonitorCalls(0);
+    CloseHandle(release);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[2], L"Enter(Held::Stall)") << "the stalled call was not released by the test";
+    EXPECT_EQ(static_cast<std::size_t>(std::count(calls.begin(), calls.end(), L"Enter(Held::Run)")), kBound);
+}
+
+// The monitor's thread pins the library: a host's FreeLibrary leaves it in the process, and when
+// no monitor is left and the thread ends, the library is not unloaded under that thread's own
+// exit, which would then call into the unloaded code.
+TEST_F(LogMonitor, TheLibraryStaysLoadedOnceItsMonitorThreadHasRun)
+{
+    reg.SetDword(L"", L"LogParmsPollTime", 1);
+    reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", MonitorClassText(1));
+    reg.SetDword(RegistryValues::ExeKey(), L"ExtMonitorFlags", 2);
+    reg.SetDword(RegistryValues::ModuleKey(L"KaltrixDM"), L"LogCategories", LogType::Entry);
+    reg.SetString(RegistryValues::ModuleKey(L"KaltrixDM"), L"LogFileName", dir.File(L"dm.log"));
+    HMODULE library = LoadLibraryW(ProductLibrary::Path().c_str());
+    ASSERT_NE(library, nullptr);
+    using Create = Kaltrix::ICacheProvider* (*)(const wchar_t*);
+    const auto create =
+        reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(library, "CreateRegCacheProvider")));
+    ASSERT_NE(create, nullptr);
+    const auto logInTheLibrary = [create] {
+        if (Kaltrix::ICacheProvider* cache = create(nullptr)) {
+            cache->Dispose();
+        }
+    };
+    logInTheLibrary();
+    EXPECT_THAT(MonitorCallsOnceThereAre(1, 2), Contains(L"Enter(RegCacheProvider::RegCacheProvider)"));
+    ASSERT_TRUE(FreeLibrary(library));
+    ASSERT_EQ(GetModuleHandleW(L"kaltdm32.dll"), library) << "unloaded while its monitor's thread runs";
+
+    // The next poll of the library's settings finds no monitor class; its thread then ends.
+    reg.SetString(RegistryValues::ExeKey(), L"ExtMonitorCLSID", kNoMonitorClass);
+    Sleep(1500);
+    logInTheLibrary();
+    EXPECT_TRUE(Eventually([] {
+        const auto calls = MonitorCalls(1);
+        return !calls.empty() && calls.back() == L"Shutdown(" + ExeFileName() + L")";
+    }));
+    EXPECT_TRUE(MonitorReleased());
+    Sleep(200); // time for the thread to end, which unloaded the library that the host had freed
+    EXPECT_EQ(GetModuleHandleW(L"kaltdm32.dll"), library);
 }

@@ -18,6 +18,8 @@ std::wstring ServerPath()
     return path;
 }
 
+} // namespace
+
 bool Eventually(const std::function<bool()>& done)
 {
     for (int waited = 0; waited < 10000; waited += 10) {
@@ -28,8 +30,6 @@ bool Eventually(const std::function<bool()>& done)
     }
     return done();
 }
-
-} // namespace
 
 RegisteredMonitorClasses::RegisteredMonitorClasses()
 {

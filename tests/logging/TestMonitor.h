@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ inline std::wstring MonitorClassText(int which)
 }
 constexpr wchar_t kNoMonitorClass[] = L"{0D2F4B61-7A0C-4C59-9E31-52B6A8C4F001}";
 
+// Whether done holds, asked every 10 ms for up to ten seconds.
+bool Eventually(const std::function<bool()>& done);
 // The calls that objects of the class received so far.
 std::vector<std::wstring> MonitorCalls(int which);
 // The library hands the calls to the monitor's own thread: these wait, for up to ten seconds,

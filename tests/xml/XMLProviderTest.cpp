@@ -217,15 +217,15 @@ TEST_F(XMLProviderTest, DeviceDocumentsLoadSynchronouslyWithoutExternalEntitiesO
     DeleteFileW(file);
 }
 
-// Elements nested depth deep around the text x, the innermost one named w.
-std::string Nested(int depth)
+// Elements nested depth deep, the innermost one given (by default w around the text x).
+std::string Nested(int depth, const std::string& innermost = "<w>x</w>")
 {
     std::string open, close;
     for (int i = 1; i < depth; ++i) {
         open += "<v>";
         close += "</v>";
     }
-    return open + "<w>x</w>" + close;
+    return open + innermost + close;
 }
 
 // A DTD would let the device make the host expand entities without bound, so a device document
@@ -245,6 +245,8 @@ TEST_F(XMLProviderTest, ADeviceDocumentWithADtdOrNestedTooDeeplyIsReadAsUnreadab
         {"a bare DOCTYPE", "<!DOCTYPE v><v><w>x</w></v>", S_FALSE, L""},
         {"128 levels", Nested(128), S_OK, L"x"},
         {"129 levels", Nested(129), S_FALSE, L""},
+        {"128 levels, the innermost empty", "<r><w>x</w>" + Nested(127, "<e/>") + "</r>", S_OK, L"x"},
+        {"129 levels, the innermost empty", "<r><w>x</w>" + Nested(128, "<e/>") + "</r>", S_FALSE, L""},
         {"DOCTYPE in a comment", "<!-- <!DOCTYPE v> --><v><w>x</w></v>", S_OK, L"x"},
         {"DOCTYPE in CDATA", "<v><w>x</w><![CDATA[<!DOCTYPE v>]]></v>", S_OK, L"x"},
     };

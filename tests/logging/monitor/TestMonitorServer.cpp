@@ -20,10 +20,14 @@ std::wstring g_journal[2];
 std::atomic<long> g_foreignCalls{0};
 std::atomic<long> g_references{0};
 std::atomic<bool> g_faultOnEntry{false};
+std::atomic<HANDLE> g_holdEntry{nullptr};
+std::atomic<bool> g_holding{false};
 
 // The fault that FunctionEntered provokes, and the handler that takes it back: registered last,
 // so that any handler a caller put first sees the fault before it.
 constexpr ULONG_PTR kOwnFault = 0x4B414C54;
+// The longest that a held FunctionEntered waits to be released.
+constexpr DWORD kHoldMs = 20000;
 thread_local bool t_expectingFault = false;
 
 LONG CALLBACK OwnFaultHandler(EXCEPTION_POINTERS* info)
@@ -101,6 +105,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE FunctionEntered(BSTR shortName) override
     {
+        if (const HANDLE release = g_holdEntry.exchange(nullptr)) {
+            g_holding = true;
+            const bool released = WaitForSingleObject(release, kHoldMs) == WAIT_OBJECT_0;
+            g_holding = false;
+            return Called(L"Enter(" + std::wstring(shortName) + (released ? L")" : L") unreleased"));
+        }
         if (!g_faultOnEntry) {
             return Called(L"Enter(" + std::wstring(shortName) + L")");
         }
@@ -227,6 +237,16 @@ KALT_TEST_MONITOR_API long TestMonitorReferences()
 KALT_TEST_MONITOR_API void TestMonitorFaultOnEntry(BOOL fault)
 {
     g_faultOnEntry = fault != FALSE;
+}
+
+KALT_TEST_MONITOR_API void TestMonitorHoldNextEntry(HANDLE release)
+{
+    g_holdEntry = release;
+}
+
+KALT_TEST_MONITOR_API BOOL TestMonitorHolding()
+{
+    return g_holding ? TRUE : FALSE;
 }
 
 KALT_TEST_MONITOR_API void TestMonitorClear()

@@ -25,4 +25,9 @@ KALT_TEST_MONITOR_API long TestMonitorReferences();
 // While set, FunctionEntered provokes an access violation that the object handles itself and then
 // records as "Enter(x) handled"; a caller that takes the fault away leaves the record out.
 KALT_TEST_MONITOR_API void TestMonitorFaultOnEntry(BOOL fault);
+// The next FunctionEntered waits until release is signalled (for up to 20 s) and then records
+// "Enter(x)", or "Enter(x) unreleased" when the wait ran out. TestMonitorHolding tells whether a
+// call waits now.
+KALT_TEST_MONITOR_API void TestMonitorHoldNextEntry(HANDLE release);
+KALT_TEST_MONITOR_API BOOL TestMonitorHolding();
 KALT_TEST_MONITOR_API void TestMonitorClear();
