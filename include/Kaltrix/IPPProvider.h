@@ -95,9 +95,11 @@ public:
     // printer is asked for the user's jobs: S_DEVICECANCELED when it still lists them, 1 when it does
     // not, E_FAIL when that failed too. The end (count 0) gives 0 only when the printer answered the
     // document with IPP status 0; 0x400 and 0x507 for those statuses, S_DEVICECANCELED for 0x0508
-    // (server-error-job-canceled), E_FAIL for another status or a reply that cannot be decoded, 1 when
-    // the reply was lost after the body went out, 0x402 for HTTP 401. Failures keep the library's code
-    // of the HTTP failure for GetWinErrorCode.
+    // (server-error-job-canceled) and for status 0 with the job's job-state canceled or aborted
+    // (or, short of completed, a job-state-reasons value that contains "canceled"), E_FAIL for
+    // another status or a reply that cannot be decoded, 1 when the reply was lost after the body
+    // went out, 0x402 for HTTP 401. Failures keep the library's code of the HTTP failure for
+    // GetWinErrorCode.
     virtual HRESULT SendDocument(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
                                  int count) = 0;
     virtual HRESULT SendDocumentWrite(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data,
@@ -112,7 +114,8 @@ public:
     // reply that cannot be decoded. After it the provider carries no further streamed job.
     virtual HRESULT CancelJob(IPPRequestBase* request, IPPResponseBase* response) = 0;
     // Prints count bytes (copied). Whole (chunked false): one Print-Job; 0 only for IPP status 0,
-    // S_DEVICECANCELED for 0x0508, E_FAIL for another status or a reply that cannot be decoded, 0x402
+    // S_DEVICECANCELED for 0x0508 and for status 0 with the job reported cancelled (as for the end of
+    // SendDocumentWrite), E_FAIL for another status or a reply that cannot be decoded, 0x402
     // for HTTP 401. A busy printer (0x0507) gets the job again every 2 s until it takes it, a
     // CancelJob comes meanwhile, or five minutes have passed (then E_FAIL). When the reply was lost
     // after the job went out, the printer's job lists tell: 0 when they hold a job of the request's
@@ -131,8 +134,9 @@ public:
     virtual HRESULT PrintJob(IPPRequestBase* request, IPPResponseBase* response, const BYTE* data, int count,
                              bool chunked) = 0;
     // Sends the next piece of a streamed job (0 when it went out), or, with count 0, ends the body and
-    // reads the reply: 0 for an IPP status below 0x0400, S_DEVICECANCELED for 0x0508 or when the job
-    // ended on the device before its body did (the bytes given are then not sent), E_FAIL for another
+    // reads the reply: 0 for an IPP status below 0x0400, S_DEVICECANCELED for 0x0508, for a reply
+    // that reports the job cancelled (as for the end of SendDocumentWrite), or when the job ended on
+    // the device before its body did (the bytes given are then not sent), E_FAIL for another
     // status or a reply that cannot be decoded, 1 when the reply was lost, 0x402 for HTTP 401. After a
     // failed piece or end the printer is asked for the user's jobs: S_DEVICECANCELED when it lists one,
     // 1 when not, E_FAIL when that failed too. Without an open stream (none started, or it ended or

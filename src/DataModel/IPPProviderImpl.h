@@ -202,6 +202,9 @@ private:
         SendDocument
     };
     static HRESULT JudgeStatus(StatusOf operation, const char* status, HRESULT sendResult);
+    // A decoded job reply lists its job as cancelled or aborted: job-state 7 or 8, or, with a job
+    // state other than completed, a reason that contains "canceled".
+    static bool ReplyReportsJobCancelled(IPPOperations& operations);
     // SendDocument's first piece, on a new operations object.
     HRESULT StartDocument(IPPRequestBase* request, const BYTE* data, int count);
     // The steps of SendDocumentWrite, without its closing log line.
@@ -287,7 +290,8 @@ private:
     // Makes printJobOps for a job of these bytes; false when the printer URI could not be set.
     bool SetUpPrintJob(IPPRequestBase* request, const BYTE* data, int count);
     HRESULT AwaitPrinterReady();
-    // The whole-mode reply judged: 0 only for IPP status 0; 0x507 asks for a resend.
+    // The whole-mode reply judged: 0 only for IPP status 0 with the job not listed as cancelled;
+    // 0x507 asks for a resend.
     HRESULT JudgeWholeReply(IPPResponseBase* response);
     // After a whole job's lost reply: whether the user's job lists hold it.
     HRESULT AskForWholeJob(IPPRequestBase* request, IPPResponseBase* response);

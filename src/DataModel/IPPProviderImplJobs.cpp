@@ -7,9 +7,12 @@
 #include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
 #include "src/DataModel/IPPOperations.h"
 #include "src/DataModel/IPPProviderImplLog.h"
+#include "src/Win32/Bstr.h"
 #include "src/Win32/Variant.h"
 #include "src/Wire/IppTags.h"
 #include <cstring>
+#include <optional>
+#include <string>
 
 IPPPROVIDERIMPL_LOG_FILE();
 
@@ -52,6 +55,18 @@ constexpr StatusRule kStatusRules[] = {
     {"1287", L"server-error-busy..Please restart the job", 0x507, 0x507},
     {"1288", L"server-error-job-canceled", kUnnamed, S_DEVICECANCELED},
 };
+
+// The joined text of one attribute of a decoded reply; nullopt when the reply has none.
+std::optional<std::string> JoinedText(IPPOperations& operations, const wchar_t* name)
+{
+    Win32::Bstr key(name);
+    Win32::Variant value;
+    operations.GetValueFromIPPMap(key.Get(), value.Get());
+    if (value->vt != VT_BSTR) {
+        return std::nullopt;
+    }
+    return TarnUtils::WideToUtf8(value->bstrVal ? value->bstrVal : L"");
+}
 
 // The encoder asks for completed jobs when this is the only name asked for, else for the others.
 const char* JobListAttribute(bool completedJobs)
@@ -206,6 +221,26 @@ HRESULT IPPProviderImpl::JudgeStatus(StatusOf operation, const char* status, HRE
     TARN_LOG(TarnLogging::LogType::Info, L"Failed: some error occured IPP status code=%s",
              Wide(status).c_str());
     return E_FAIL;
+}
+
+// A printer may take a job's whole body with successful-ok and still say in the reply that the job
+// was cancelled meanwhile (RFC 8011 section 5.3.7). A completed job, or a reply without a job state,
+// says nothing of the kind.
+bool IPPProviderImpl::ReplyReportsJobCancelled(IPPOperations& operations)
+{
+    TARN_SCOPE(L"Kaltrix::IPPProviderImpl::ReplyReportsJobCancelled");
+    const std::optional<std::string> state = JoinedText(operations, L"job-state");
+    if (!state || *state == "9") {
+        return false;
+    }
+    const std::string reasons = JoinedText(operations, L"job-state-reasons").value_or("");
+    if (*state != "7" && *state != "8" && reasons.find("canceled") == std::string::npos) {
+        return false;
+    }
+    TARN_LOG(TarnLogging::LogType::Info,
+             L"The reply reports the job ended: job-state=%s job-state-reasons=%s",
+             Wide(state->c_str()).c_str(), Wide(reasons.c_str()).c_str());
+    return true;
 }
 
 // The IPP status stays in the response object for the caller to judge.

@@ -230,7 +230,8 @@ HRESULT IPPProviderImpl::PrintWhole(IPPRequestBase* request, IPPResponseBase* re
     }
 }
 
-// 0 only when the reply was read and its status is 0; a reply that cannot be read is no success.
+// 0 only when the reply was read, its status is 0 and it does not list the job as cancelled; a reply
+// that cannot be read is no success.
 HRESULT IPPProviderImpl::JudgeWholeReply(IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::JudgeWholeReply");
@@ -250,7 +251,7 @@ HRESULT IPPProviderImpl::JudgeWholeReply(IPPResponseBase* response)
         return S_DEVICECANCELED;
     }
     if (status == 0 && text && std::strcmp(text, "0") == 0) {
-        return S_OK;
+        return ReplyReportsJobCancelled(*printJobOps) ? S_DEVICECANCELED : S_OK;
     }
     TARN_LOG(TarnLogging::LogType::Info, L"Failed: some error occured IPP status code=%s",
              Wide(text).c_str());
@@ -461,6 +462,9 @@ HRESULT IPPProviderImpl::EndStream(IPPRequestBase* request, IPPResponseBase* res
             return GetJobsFallback(request, response);
         } else {
             result = JudgeStreamEnd(response);
+            if (result == S_OK && ReplyReportsJobCancelled(*printJobOps)) {
+                result = S_DEVICECANCELED;
+            }
         }
     }
     ReleasePrintJob();

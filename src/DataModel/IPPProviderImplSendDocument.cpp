@@ -128,7 +128,7 @@ HRESULT IPPProviderImpl::WriteDocument(IPPRequestBase* request, IPPResponseBase*
 }
 
 // The last chunk and the reply. Only a reply that says status 0 gives 0: a reply that cannot be read
-// after a send that went well is a failure.
+// after a send that went well is a failure, and one that lists the job as cancelled is a cancel.
 HRESULT IPPProviderImpl::EndDocument(IPPRequestBase* request, IPPResponseBase* response)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::EndDocument");
@@ -145,6 +145,9 @@ HRESULT IPPProviderImpl::EndDocument(IPPRequestBase* request, IPPResponseBase* r
         SUCCEEDED(sendDocumentOps->FormResponseStructure(kSendDocument, response)) &&
         response->GetSuccessStatus()) {
         result = JudgeStatus(StatusOf::SendDocument, response->GetSuccessStatus(), sent);
+        if (result == S_OK && ReplyReportsJobCancelled(*sendDocumentOps)) {
+            result = S_DEVICECANCELED;
+        }
     }
     sendDocumentOps.reset();
     return result;

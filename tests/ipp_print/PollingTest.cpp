@@ -35,18 +35,18 @@ TEST_F(JobPoll, OnlyTheProvidersOwnJobStopsTheStream)
     {
         const char* name;
         Bytes reply;
-        int expected;
+        bool completed; // the list asked for
     } continuing[] = {
         {"an earlier job completed",
-         JobList({Job(3, 9, "job-completed-successfully"), Job(7, 5, "job-printing")}), 1},
-        {"an earlier job cancelled", JobList({Job(3, 7, "job-canceled-by-user")}), 1},
-        {"the own job printing", JobList({Job(7, 5, "job-printing")}), 1},
-        {"the own job not listed", JobList({Job(2, 9, "none")}), 1},
-        {"no job at all", JobList({}), 1},
-        {"no job at all, as the completed list", JobList({}), 1},
+         JobList({Job(3, 9, "job-completed-successfully"), Job(7, 5, "job-printing")}), true},
+        {"an earlier job cancelled", JobList({Job(3, 7, "job-canceled-by-user")}), true},
+        {"the own job printing", JobList({Job(7, 5, "job-printing")}), false},
+        {"the own job not listed", JobList({Job(2, 9, "none")}), true},
+        {"no job at all, as the not-completed list", JobList({}), false},
+        {"no job at all, as the completed list", JobList({}), true},
     };
     for (const Case& c : continuing) {
-        EXPECT_EQ(Poll(c.reply), c.expected) << c.name;
+        EXPECT_EQ(Poll(c.reply, c.completed), 1) << c.name;
         EXPECT_EQ(Stopped(), 0u) << c.name;
     }
     EXPECT_EQ(Poll(JobList({Job(3, 5, "job-printing"), Job(7, 5, "job-canceled-at-device")})), 0);
@@ -131,7 +131,7 @@ TEST_F(JobPoll, WhileTheOwnJobIsUnknownNoListedJobStopsTheStream)
 
 // ---- The threads.
 
-TEST_F(PrintTest, TheJobsThreadSeesTheOwnJobCancelledAndAlternatesItsLists)
+TEST_F(PrintTest, TheJobsThreadSeesTheOwnJobCancelledSignalsItAndAlternatesItsLists)
 {
     auto timings = Impl(provider)->Timings();
     timings.jobsPoll = 0;
@@ -142,8 +142,12 @@ TEST_F(PrintTest, TheJobsThreadSeesTheOwnJobCancelledAndAlternatesItsLists)
         // The confirmation and three polls see the job print; the next sees it cancelled.
         return HttpAnswer::Ok(JobReply(Job(42, poll < 4 ? 5 : 7, "none")));
     });
+    const HANDLE shared = CreateEventW(nullptr, TRUE, FALSE, L"PrintJobStatus");
     ASSERT_EQ(Start(), S_OK);
     ASSERT_TRUE(Eventually([&] { return Impl(provider)->GetPrintStatus() == 1; }));
+    EXPECT_TRUE(Eventually([&] { return WaitForSingleObject(shared, 0) == WAIT_OBJECT_0; }))
+        << "the watch sets the logon's shared event for those outside who watch it";
+    CloseHandle(shared);
     const auto asked = ExchangesOf(kGetJobs);
     ASSERT_EQ(asked.size(), 5u);
     EXPECT_TRUE(Contains(asked[1].body, "not-completed"));

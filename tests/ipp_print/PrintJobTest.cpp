@@ -2,6 +2,9 @@
 // printer, the confirmation that the printer knows a streamed job, and the judging of its end.
 #include "tests/ipp_print/PrintFixture.h"
 
+#include <cstring>
+#include <functional>
+
 using namespace PrintFixture;
 
 namespace {
@@ -134,6 +137,70 @@ TEST_F(PrintTest, TheEndOfAStreamedJobJudgesTheIppStatus)
         ASSERT_EQ(Start(), S_OK);
         EXPECT_EQ(End(), c.expected) << c.status;
         EXPECT_EQ(Text(response->GetSuccessStatus()), std::to_string(c.status)) << "the response is filled";
+    }
+}
+
+// A printer may take a job's whole body with successful-ok and still report in the same reply that
+// the job was cancelled or aborted (RFC 8011 sections 4.2.1.2 and 5.3.7): the end of a whole job, of
+// a streamed job and of a streamed document reports that as a cancel by the device, not as success.
+TEST_F(PrintTest, AJobThatTheReplyReportsCancelledIsNoSuccess)
+{
+    const Bytes canceledByUser =
+        IppBytes::Value(IppBytes::kKeyword, "job-state-reasons", "job-canceled-by-user");
+    const Bytes jobOf42 = IppBytes::Value(IppBytes::kUri, "job-uri", JobUri(42)) +
+                          IppBytes::Int(IppBytes::kInteger, "job-id", 42);
+    struct Case
+    {
+        const char* name;
+        Bytes job; // the job group of the reply, whose status is successful-ok
+        HRESULT expected;
+        const char* state; // as the response object names it
+    } cases[] = {
+        {"canceled", Job(42, 7, "job-canceled-by-user"), kDeviceCanceled, "Canceled"},
+        {"aborted", Job(42, 8, "aborted-by-system"), kDeviceCanceled, "Aborted"},
+        {"processing to its stop point, one reason of two",
+         jobOf42 + IppBytes::Int(IppBytes::kEnum, "job-state", 5) +
+             IppBytes::Value(IppBytes::kKeyword, "job-state-reasons", "processing-to-stop-point") +
+             IppBytes::More(IppBytes::kKeyword, "job-canceled-at-device"),
+         kDeviceCanceled, "Processing"},
+        {"pending", Job(42, 3, "none"), S_OK, "Pending"},
+        {"completed", Job(42, 9, "job-completed-successfully"), S_OK, "Completed"},
+        {"no job state, whatever its reasons", jobOf42 + canceledByUser, S_OK, "<NULL>"},
+    };
+    const std::string document = "%PDF-1.7 document";
+    const auto* bytes = reinterpret_cast<const BYTE*>(document.data());
+    const int count = static_cast<int>(document.size());
+    struct Road
+    {
+        const char* name;
+        std::function<HRESULT()> run;
+    } roads[] = {
+        {"a whole job", [&] { return Whole(document); }},
+        {"a streamed job",
+         [&] {
+             EXPECT_EQ(Start(document), S_OK);
+             return End();
+         }},
+        {"a streamed document",
+         [&] {
+             request->SetJobID(42);
+             EXPECT_EQ(provider->SendDocument(request.get(), response.get(), bytes, count), S_OK);
+             return provider->SendDocumentWrite(request.get(), response.get(), nullptr, 0);
+         }},
+    };
+    for (const Road& road : roads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            Fresh();
+            On(kPrintJob, HttpAnswer::Ok(JobReply(c.job)));
+            On(kStreamed, HttpAnswer::Ok(JobReply(c.job)));
+            EXPECT_EQ(road.run(), c.expected);
+            EXPECT_EQ(Text(response->GetSuccessStatus()), "0") << "the response is filled";
+            if (std::strcmp(c.state, "<NULL>") != 0) {
+                EXPECT_EQ(Text(response->GetJobState()), c.state);
+            }
+            ExpectRequestsGivenBack();
+        }
     }
 }
 
