@@ -85,7 +85,8 @@ const Bytes kPrinterValues =
     IppBytes::Value(IppBytes::kText, "printer-device-id", "MFG:Example;MDL:X1;") +
     IppBytes::Value(IppBytes::kUri, "printer-strings-uri", "http://127.0.0.1/fr.strings") +
     IppBytes::Value(IppBytes::kLanguage, "natural-language-configured", "fr") +
-    IppBytes::Value(IppBytes::kLanguage, "generated-natural-language-supported", "fr");
+    IppBytes::Value(IppBytes::kLanguage, "generated-natural-language-supported", "fr") +
+    IppBytes::Value(IppBytes::kUri, "printer-uuid", "urn:uuid:4e1a9c2f-53b7-4d0e-9a61-0c8f2b7d3e15");
 
 class Boundary : public PrintTest
 {
@@ -533,6 +534,14 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     ASSERT_NE(ws, nullptr);
     Kaltrix::OIDProvider* oid = Kaltrix::CreateOIDProvider(Address());
     ASSERT_NE(oid, nullptr);
+    Kaltrix::DeviceX509CertProvider* cert = Kaltrix::CreateDeviceX509CertProvider(Address());
+    ASSERT_NE(cert, nullptr);
+    {
+        // The print provider that reads the UUID is made on first need and kept.
+        wchar_t uuid[64] = {};
+        DWORD length = 0;
+        ASSERT_EQ(cert->GetDeviceUUID(uuid, 64, &length), S_OK);
+    }
     const std::wstring readThenSet = std::wstring(kModelOid) + L";" + kWritableOid;
     Kaltrix::IPPAttributeMap attributes;
     attributes.emplace("printer-name", Kaltrix::VariantText::Of(L"a printer name longer than a short text"));
@@ -684,6 +693,13 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              return outcome;
          },
          nullptr, nullptr},
+        {"DeviceX509CertProvider::GetDeviceUUID", kEachAllocation,
+         [&] {
+             wchar_t uuid[64] = {};
+             DWORD length = 0;
+             return Gave(cert->GetDeviceUUID(uuid, 64, &length));
+         },
+         nullptr, nullptr},
         // Without a result: the dump is written whole or not at all.
         {"IPPProvider::WritePrinterAttributesResponse", kEachAllocation,
          [&] {
@@ -783,6 +799,7 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     kdxm->Dispose();
     ws->Dispose();
     oid->Dispose();
+    cert->Dispose();
     specs->Dispose();
     map->Dispose();
 }
