@@ -610,6 +610,15 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false));
          },
          [&] { FreshRequest(); }, nullptr},
+        // Once the caller sets the lost value again, the request is whole and its job prints.
+        {"IPPRequestBase::SetJobName, set again, then a whole job", kEachAllocation,
+         [&] {
+             request->SetJobName("Quarterly report for the board");
+             const AllocationFault::Paused spare;
+             request->SetJobName("Quarterly report for the board");
+             return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false));
+         },
+         [&] { FreshRequest(); }, nullptr, Expect::Nothing},
         {"IPPRequestBase::SetPrinterURI", kEachAllocation,
          [&] { return Gave(request->SetPrinterURI("ipp://127.0.0.1:631/ipp/print/queue")); }, nullptr,
          nullptr},
