@@ -15,7 +15,9 @@
 #include "Kaltrix/KDXMProvider.h"
 #include "Kaltrix/OIDProvider.h"
 #include "Kaltrix/WSProvider.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableSet.h"
+#include "src/DataModel/RegCacheProvider.h"
 #include "src/DataModel/VariantText.h"
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/ComPtr.h"
@@ -811,6 +813,42 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     cert->Dispose();
     specs->Dispose();
     map->Dispose();
+}
+
+} // namespace
+
+namespace {
+
+// A collection made through the host's registry cache ties the cache to its device first; when that
+// runs out of memory the cache stays on the device it had, whole: serial number, protocol and values.
+TEST_F(Boundary, ARegistryCacheThatRunsOutOfMemoryWhileTiedToADeviceStaysOnTheDeviceItHad)
+{
+    const std::wstring first = L"first-device-serial-0001";
+    const std::wstring second = L"second-device-serial-0002";
+    auto cache = TarnUtils::CDisposableRef<Kaltrix::RegCacheProvider>::Adopt(
+        Kaltrix::RegCacheProvider::Create(L"SOFTWARE\\KaltBoundaryCacheTest"));
+    ASSERT_TRUE(cache);
+    Kaltrix::ValueMap values;
+    const auto tieToFirst = [&] {
+        values.clear();
+        cache->PopulateFromRegistry(nullptr, &values, first, L"OID");
+    };
+    tieToFirst();
+    Sweep(
+        "RegCacheProvider::PopulateFromRegistry of another device", kEachAllocation, Expect::OutOfMemory,
+        [&] {
+            Kaltrix::ValueMap other;
+            try {
+                cache->PopulateFromRegistry(nullptr, &other, second, L"IPP");
+            } catch (const std::bad_alloc&) {
+                const AllocationFault::Paused spare;
+                EXPECT_EQ(cache->GetSerialNumber(), first);
+                EXPECT_EQ(cache->GetProtocol(), L"OID");
+                return Outcome{false, E_OUTOFMEMORY};
+            }
+            return Outcome{true};
+        },
+        tieToFirst);
 }
 
 } // namespace
