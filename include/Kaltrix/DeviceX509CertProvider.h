@@ -16,9 +16,10 @@ class Address;
 // lives is not seen. The printer UUID comes from an IPP print provider made on first need.
 //
 // Certificates are DER-encoded X.509 certificates; thumbprints are SHA-1 hashes of them. Every
-// operation that returns an HRESULT returns S_OK or E_FAIL, logs the reason of a failure as an
-// error line and throws nothing; out-values written before a failure keep what they received.
-// Codes that the host or the system reported are kept for GetWinErrorCode. One thread at a time.
+// operation that returns an HRESULT returns S_OK, E_OUTOFMEMORY when memory ran out, or E_FAIL,
+// logs the reason of a failure as an error line and throws nothing; out-values written before a
+// failure keep what they received. Codes that the host or the system reported are kept for
+// GetWinErrorCode. One thread at a time.
 //
 // The order of the operations is part of the binary interface.
 class KALTDM32_API DeviceX509CertProvider : public virtual IDisposable

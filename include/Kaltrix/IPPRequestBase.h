@@ -80,8 +80,10 @@ static_assert(sizeof(DestinationUri) == 16, "the record's layout is part of the 
 // Setters copy what they are given (NULL leaves a text NULL), so the caller may free its buffers at
 // once. Getters hand out the object's own copy, NULL when not set, valid until the value is set again
 // or the object is destroyed. 8-bit texts are sent as they are, so they must be UTF-8. Setters and
-// getters do not fail; a failed allocation throws std::bad_alloc. Which values are sent, and when,
-// is the request encoder's choice: a default below is what "not set" means to it.
+// getters throw nothing. A setter without a result that runs out of memory keeps the value it had,
+// and a job operation given the request then returns E_OUTOFMEMORY until that setter has succeeded
+// (after a lost AddExtraHTTPHeader or AddIPPRequest, for good). Which values are sent, and when, is
+// the request encoder's choice: a default below is what "not set" means to it.
 //
 // The order of the operations is part of the binary interface.
 class IPPRequestBase : public IDisposable

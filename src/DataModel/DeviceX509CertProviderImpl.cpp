@@ -88,12 +88,15 @@ HRESULT DeviceX509CertProviderImpl::GetDeviceUUID(wchar_t* buffer, DWORD capacit
         if (!uuidProvider) {
             uuidProvider = TarnUtils::CDisposableRef<IPPProvider>::Adopt(MakeUuidProvider());
             if (!uuidProvider) {
+                if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+                    throw std::bad_alloc();
+                }
                 lastError = MapCreationError(GetLastError());
                 throw Failure("IPPProvider object creation failed : ", lastError);
             }
         }
         Win32::Variant value;
-        if (FAILED(uuidProvider->GetValue("printer-uuid", value.Get(), 0))) {
+        if (FAILED(Boundary::Raised(uuidProvider->GetValue("printer-uuid", value.Get(), 0)))) {
             lastError = uuidProvider->GetWinErrorCode();
             throw Failure("IPPProvider::GetValue failed : ", lastError);
         }

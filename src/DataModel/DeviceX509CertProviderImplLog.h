@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <comdef.h>
 #include <cwchar>
+#include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -28,23 +30,35 @@ public:
     Failure(const char* text, DWORD code) : std::runtime_error(text + std::to_string(code)) {}
 };
 
-// Runs an operation's body. A failure is logged as an error line with format and becomes E_FAIL;
-// nothing is thrown to the caller, also not the COM error that the print provider's reads raise.
+// Runs an operation's body. Memory running out (std::bad_alloc, or a COM error E_OUTOFMEMORY from a
+// VARIANT or BSTR copy) becomes E_OUTOFMEMORY; any other failure is logged as an error line with
+// format and becomes E_FAIL. Nothing is thrown to the caller: the handlers themselves allocate nothing
+// that could fail.
 template <class Body>
 HRESULT Guarded(TarnLogging::CLogFunction& scope, std::uint32_t line, const wchar_t* format, Body&& body)
 {
     try {
         return body();
+    } catch (const std::bad_alloc&) {
+        TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, L"out of memory");
+        return E_OUTOFMEMORY;
+    } catch (const std::length_error&) {
+        TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, L"out of memory");
+        return E_OUTOFMEMORY;
     } catch (const std::exception& failure) {
-        const std::string text = failure.what();
-        const std::wstring wide(text.begin(), text.end());
-        TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, wide.c_str());
+        // The fixed texts are ASCII; widened into a fixed buffer, cut at its end.
+        wchar_t text[256] = {};
+        const char* what = failure.what();
+        for (std::size_t i = 0; what[i] != '\0' && i + 1 < std::size(text); ++i) {
+            text[i] = static_cast<unsigned char>(what[i]);
+        }
+        TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, text);
         return E_FAIL;
     } catch (const _com_error& error) {
         wchar_t text[32] = {};
         _snwprintf(text, 31, L"COM error 0x%08lX", static_cast<unsigned long>(error.Error()));
         TarnLogging::LogFormat(scope, TarnLogging::LogType::Error, line, format, text);
-        return E_FAIL;
+        return error.Error() == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
     }
 }
 

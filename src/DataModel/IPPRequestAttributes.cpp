@@ -1,8 +1,8 @@
 #include "src/DataModel/IPPRequestAttributes.h"
 
-#include "src/DataModel/Boundary.h"
 #include "logging/Logging.h"
 #include "src/DataModel/Boundary.h"
+#include <algorithm>
 #include <new>
 
 TARN_LOG_FILE(TarnLogging::g_pKaltrixDM);
@@ -42,6 +42,32 @@ IPPRequestBase* IPPRequestAttributes::Create()
     auto* request = new IPPRequestAttributes;
     request->AddRef();
     return request;
+}
+
+bool IPPRequestAttributes::LostToMemory() const
+{
+    return lostForGood_ ||
+           std::any_of(lostValues_.begin(), lostValues_.end(), [](const void* value) { return value; });
+}
+
+void IPPRequestAttributes::MarkLost(const void* value, bool lost) noexcept
+{
+    const auto kept = std::find(lostValues_.begin(), lostValues_.end(), value);
+    if (!lost) {
+        if (kept != lostValues_.end()) {
+            *kept = nullptr;
+        }
+        return;
+    }
+    if (kept != lostValues_.end()) {
+        return;
+    }
+    const auto free = std::find(lostValues_.begin(), lostValues_.end(), nullptr);
+    if (free == lostValues_.end()) {
+        lostForGood_ = true; // more values lost at once than are tracked
+        return;
+    }
+    *free = value;
 }
 
 IPPRequestAttributes::IPPRequestAttributes()
@@ -84,7 +110,7 @@ int IPPRequestAttributes::GetCopy()
 void IPPRequestAttributes::SetRequestingUserName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetRequestingUserName");
-    Keep([&] { RequestingUserName = CopyOf(name); });
+    Keep(&RequestingUserName, [&] { RequestingUserName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetRequestingUserName()
@@ -96,7 +122,7 @@ const char* IPPRequestAttributes::GetRequestingUserName()
 void IPPRequestAttributes::SetDocumentUri(const char* uri)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDocumentUri");
-    Keep([&] { DocumentUri = CopyOf(uri); });
+    Keep(&DocumentUri, [&] { DocumentUri = CopyOf(uri); });
 }
 
 const char* IPPRequestAttributes::GetDocumentUri()
@@ -108,7 +134,7 @@ const char* IPPRequestAttributes::GetDocumentUri()
 void IPPRequestAttributes::SetJobName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetJobName");
-    Keep([&] { JobName = CopyOf(name); });
+    Keep(&JobName, [&] { JobName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetJobName()
@@ -132,7 +158,7 @@ bool IPPRequestAttributes::GetIPPAttributeFidelity()
 void IPPRequestAttributes::SetDocumentName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDocumentName");
-    Keep([&] { DocumentName = CopyOf(name); });
+    Keep(&DocumentName, [&] { DocumentName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetDocumentName()
@@ -255,7 +281,7 @@ bool IPPRequestAttributes::GetMarginsPreApplied()
 void IPPRequestAttributes::SetJobURI(const char* uri)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetJobURI");
-    Keep([&] { JobURI = CopyOf(uri); });
+    Keep(&JobURI, [&] { JobURI = CopyOf(uri); });
 }
 
 const char* IPPRequestAttributes::GetJobURI()
@@ -293,7 +319,7 @@ bool IPPRequestAttributes::GetLastDocument()
 void IPPRequestAttributes::SetDestinationUris(const DestinationUri* uris, int count)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDestinationUris");
-    Keep([&] {
+    Keep(&DestinationUris, [&] {
         std::vector<OwnedDestination> copies;
         if (count > 0 && uris != nullptr) {
             copies.resize(static_cast<size_t>(count));
@@ -325,7 +351,7 @@ const DestinationUri* IPPRequestAttributes::GetDestinationUris()
 void IPPRequestAttributes::SetDocumentFormat(const char* mimeMediaType)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetDocumentFormat");
-    Keep([&] { DocumentFormat = CopyOf(mimeMediaType); });
+    Keep(&DocumentFormat, [&] { DocumentFormat = CopyOf(mimeMediaType); });
 }
 
 const char* IPPRequestAttributes::GetDocumentFormat()
@@ -385,7 +411,7 @@ int IPPRequestAttributes::GetRetryTimeOut()
 void IPPRequestAttributes::SetJobAccountID(const char* id)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetJobAccountID");
-    Keep([&] { JobAccountID = CopyOf(id); });
+    Keep(&JobAccountID, [&] { JobAccountID = CopyOf(id); });
 }
 
 const char* IPPRequestAttributes::GetJobAccountID()
@@ -397,7 +423,7 @@ const char* IPPRequestAttributes::GetJobAccountID()
 void IPPRequestAttributes::SetPrintColorMode(const char* keyword)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetPrintColorMode");
-    Keep([&] { PrintColorMode = CopyOf(keyword); });
+    Keep(&PrintColorMode, [&] { PrintColorMode = CopyOf(keyword); });
 }
 
 const char* IPPRequestAttributes::GetPrintColorMode()
@@ -409,7 +435,7 @@ const char* IPPRequestAttributes::GetPrintColorMode()
 void IPPRequestAttributes::SetMedia(const char* media)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMedia");
-    Keep([&] { Media = CopyOf(media); });
+    Keep(&Media, [&] { Media = CopyOf(media); });
 }
 
 // Asked on every job, so it writes no log lines of its own.
@@ -421,7 +447,7 @@ const char* IPPRequestAttributes::GetMedia()
 void IPPRequestAttributes::SetMediaSource(const char* source)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaSource");
-    Keep([&] { MediaSource = CopyOf(source); });
+    Keep(&MediaSource, [&] { MediaSource = CopyOf(source); });
 }
 
 const char* IPPRequestAttributes::GetMediaSource()
@@ -433,7 +459,7 @@ const char* IPPRequestAttributes::GetMediaSource()
 void IPPRequestAttributes::SetMediaType(const char* type)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaType");
-    Keep([&] { MediaType = CopyOf(type); });
+    Keep(&MediaType, [&] { MediaType = CopyOf(type); });
 }
 
 const char* IPPRequestAttributes::GetMediaType()
@@ -506,7 +532,7 @@ int IPPRequestAttributes::GetMediaBottomMargin()
 void IPPRequestAttributes::SetMediaSizeName(const char* name)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaSizeName");
-    Keep([&] { MediaSizeName = CopyOf(name); });
+    Keep(&MediaSizeName, [&] { MediaSizeName = CopyOf(name); });
 }
 
 const char* IPPRequestAttributes::GetMediaSizeName()
@@ -518,7 +544,7 @@ const char* IPPRequestAttributes::GetMediaSizeName()
 void IPPRequestAttributes::SetMediaColor(const char* color)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetMediaColor");
-    Keep([&] { MediaColor = CopyOf(color); });
+    Keep(&MediaColor, [&] { MediaColor = CopyOf(color); });
 }
 
 const char* IPPRequestAttributes::GetMediaColor()
@@ -530,7 +556,7 @@ const char* IPPRequestAttributes::GetMediaColor()
 void IPPRequestAttributes::SetUsername(const wchar_t* user)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetUsername");
-    Keep([&] { Username = CopyOf(user); });
+    Keep(&Username, [&] { Username = CopyOf(user); });
 }
 
 const wchar_t* IPPRequestAttributes::GetUsername()
@@ -542,7 +568,7 @@ const wchar_t* IPPRequestAttributes::GetUsername()
 void IPPRequestAttributes::SetPassword(const wchar_t* password)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetPassword");
-    Keep([&] { Password = CopyOf(password); });
+    Keep(&Password, [&] { Password = CopyOf(password); });
 }
 
 const wchar_t* IPPRequestAttributes::GetPassword()
@@ -554,7 +580,7 @@ const wchar_t* IPPRequestAttributes::GetPassword()
 void IPPRequestAttributes::SetBearerToken(const wchar_t* token)
 {
     TARN_SCOPE(L"Kaltrix::IPPRequestAttributes::SetBearerToken");
-    Keep([&] { BearerToken = CopyOf(token); });
+    Keep(&BearerToken, [&] { BearerToken = CopyOf(token); });
 }
 
 const wchar_t* IPPRequestAttributes::GetBearerToken()
@@ -598,6 +624,7 @@ void IPPRequestAttributes::AddIPPRequest(int group, const BYTE* data, int size)
             TARN_LOG(TarnLogging::LogType::Error, L"Invalid input parameters.. attributeblobSize=%d", size);
             return;
         }
+        AttributeBlobs.reserve(AttributeBlobs.size() + 1); // so that the bytes are kept with their blob
         AttributeBlobBytes.emplace_back(data, data + size);
         AttributeBlobs.push_back({group, AttributeBlobBytes.back().data(), size});
     });
@@ -611,7 +638,7 @@ void IPPRequestAttributes::AddIPPRequest(const IPPAttributeRecord& record)
 
 void IPPRequestAttributes::SetAuthorizationHeader(const std::wstring& value)
 {
-    Keep([&] { Authorization = value; });
+    Keep(&Authorization, [&] { Authorization = value; });
 }
 
 const std::wstring& IPPRequestAttributes::GetAuthorizationHeader()

@@ -4,6 +4,7 @@
 #include "Kaltrix/IPPRequestBase.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/CountedObject.h"
 #include "src/DataModel/Boundary.h"
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,8 +20,9 @@ public:
     static IPPRequestBase* Create();
 
     // A setter without a result that ran out of memory left its value as it was; the request is then
-    // incomplete for good, and a job operation that would send it gives E_OUTOFMEMORY instead.
-    bool LostToMemory() const { return lostToMemory_; }
+    // incomplete until that setter succeeds again (an addition: for good), and a job operation that
+    // would send it gives E_OUTOFMEMORY instead.
+    bool LostToMemory() const;
 
     HRESULT SetPrinterURI(const char* uri) override;
     const char* GetPrinterURI() override;
@@ -117,16 +119,28 @@ public:
     const std::vector<IPPAttributeBlob>* GetBlobVector();
 
 private:
+    // An addition that ran out of memory leaves the request without what was added, for good.
     template <class Body> void Keep(Body&& body) noexcept
     {
         if (FAILED(Boundary::Result([&] {
                 body();
                 return S_OK;
             }))) {
-            lostToMemory_ = true;
+            lostForGood_ = true;
         }
     }
-    bool lostToMemory_ = false;
+    // A setter of one value: the value counts as lost until that setter succeeds again.
+    template <class Body> void Keep(const void* value, Body&& body) noexcept
+    {
+        const bool lost = FAILED(Boundary::Result([&] {
+            body();
+            return S_OK;
+        }));
+        MarkLost(value, lost);
+    }
+    void MarkLost(const void* value, bool lost) noexcept;
+    std::array<const void*, 8> lostValues_{}; // the values whose last setting ran out of memory
+    bool lostForGood_ = false;
     using Text = std::optional<std::string>;
     using WideText = std::optional<std::wstring>;
 

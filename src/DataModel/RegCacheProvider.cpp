@@ -128,27 +128,31 @@ HRESULT RegCacheProvider::PopulateFromRegistry(DataMapSpec* dataMap, ValueMap* v
                                                const std::wstring& serialNumber, const std::wstring& protocol)
 {
     TARN_SCOPE(L"Kaltrix::RegCacheProvider::PopulateFromRegistry");
-    serialNumber_ = serialNumber;
-    protocol_ = protocol;
-    dictionary_.clear();
-    const std::wstring deviceKey = DeviceKeyPath(serialNumber, protocol);
-    if (!values) {
-        return S_FALSE;
+    // Everything is read and copied before the provider changes, so running out of memory leaves it
+    // tied to the device it had.
+    std::wstring serial = serialNumber;
+    std::wstring kind = protocol;
+    CacheStore::Dictionary dictionary;
+    const std::wstring deviceKey = DeviceKeyPath(serial, kind);
+    HRESULT result = S_FALSE;
+    if (values && !deviceKey.empty()) {
+        Win32::RegKey key;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, deviceKey.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
+            ReadDictionary(key.Get(), dictionary);
+            result = CacheStore::Fill(dictionary, dataMap, values);
+        }
+        std::wstring tie = deviceKey;
+        collectionKeys_.insert_or_assign(values, std::move(tie));
+    } else if (values) {
+        collectionKeys_.erase(values);
     }
-    collectionKeys_.erase(values);
-    if (deviceKey.empty()) {
-        return S_FALSE;
-    }
-    collectionKeys_.emplace(values, deviceKey);
-    Win32::RegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, deviceKey.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) {
-        return S_FALSE;
-    }
-    ReadDictionary(key.Get());
-    return FillDataMapSpec(dataMap, values);
+    serialNumber_.swap(serial);
+    protocol_.swap(kind);
+    dictionary_.swap(dictionary);
+    return result;
 }
 
-void RegCacheProvider::ReadDictionary(HKEY key)
+void RegCacheProvider::ReadDictionary(HKEY key, CacheStore::Dictionary& dictionary)
 {
     DWORD count = 0;
     DWORD longestName = 0;
@@ -166,7 +170,7 @@ void RegCacheProvider::ReadDictionary(HKEY key)
         // A value that changed since the key was measured, or cannot be read, is skipped.
         if (RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size) ==
             ERROR_SUCCESS) {
-            CacheStore::Add(dictionary_, std::wstring(name.data(), nameLength), type, data.data(), size);
+            CacheStore::Add(dictionary, std::wstring(name.data(), nameLength), type, data.data(), size);
         }
     }
 }

@@ -63,7 +63,7 @@ private:
     ~RegCacheProvider() override = default;
 
     HRESULT FillDataMapSpec(DataMapSpec* dataMap, ValueMap* values);
-    void ReadDictionary(HKEY key);
+    void ReadDictionary(HKEY key, CacheStore::Dictionary& dictionary);
     // S_OK when written, S_FALSE when there is nothing to write (no name or no key), else the
     // failure of the write, which is logged.
     HRESULT RegistryWrite(HKEY key, const std::wstring& name, const VARIANT& value, unsigned long long stamp);

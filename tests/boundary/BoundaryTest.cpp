@@ -15,7 +15,9 @@
 #include "Kaltrix/KDXMProvider.h"
 #include "Kaltrix/OIDProvider.h"
 #include "Kaltrix/WSProvider.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/DisposableRef.h"
 #include "orlin/Shared/Common/Utils/UtilsLib/DisposableSet.h"
+#include "src/DataModel/RegCacheProvider.h"
 #include "src/DataModel/VariantText.h"
 #include "src/Win32/ComApartment.h"
 #include "src/Win32/ComPtr.h"
@@ -85,7 +87,8 @@ const Bytes kPrinterValues =
     IppBytes::Value(IppBytes::kText, "printer-device-id", "MFG:Example;MDL:X1;") +
     IppBytes::Value(IppBytes::kUri, "printer-strings-uri", "http://127.0.0.1/fr.strings") +
     IppBytes::Value(IppBytes::kLanguage, "natural-language-configured", "fr") +
-    IppBytes::Value(IppBytes::kLanguage, "generated-natural-language-supported", "fr");
+    IppBytes::Value(IppBytes::kLanguage, "generated-natural-language-supported", "fr") +
+    IppBytes::Value(IppBytes::kUri, "printer-uuid", "urn:uuid:4e1a9c2f-53b7-4d0e-9a61-0c8f2b7d3e15");
 
 class Boundary : public PrintTest
 {
@@ -533,6 +536,14 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     ASSERT_NE(ws, nullptr);
     Kaltrix::OIDProvider* oid = Kaltrix::CreateOIDProvider(Address());
     ASSERT_NE(oid, nullptr);
+    Kaltrix::DeviceX509CertProvider* cert = Kaltrix::CreateDeviceX509CertProvider(Address());
+    ASSERT_NE(cert, nullptr);
+    {
+        // The print provider that reads the UUID is made on first need and kept.
+        wchar_t uuid[64] = {};
+        DWORD length = 0;
+        ASSERT_EQ(cert->GetDeviceUUID(uuid, 64, &length), S_OK);
+    }
     const std::wstring readThenSet = std::wstring(kModelOid) + L";" + kWritableOid;
     Kaltrix::IPPAttributeMap attributes;
     attributes.emplace("printer-name", Kaltrix::VariantText::Of(L"a printer name longer than a short text"));
@@ -601,6 +612,15 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false));
          },
          [&] { FreshRequest(); }, nullptr},
+        // Once the caller sets the lost value again, the request is whole and its job prints.
+        {"IPPRequestBase::SetJobName, set again, then a whole job", kEachAllocation,
+         [&] {
+             request->SetJobName("Quarterly report for the board");
+             const AllocationFault::Paused spare;
+             request->SetJobName("Quarterly report for the board");
+             return Gave(provider->PrintJob(request.get(), response.get(), bytes, size, false));
+         },
+         [&] { FreshRequest(); }, nullptr, Expect::Nothing},
         {"IPPRequestBase::SetPrinterURI", kEachAllocation,
          [&] { return Gave(request->SetPrinterURI("ipp://127.0.0.1:631/ipp/print/queue")); }, nullptr,
          nullptr},
@@ -682,6 +702,13 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
              VariantClear(&read[0]);
              VariantClear(&read[1]);
              return outcome;
+         },
+         nullptr, nullptr},
+        {"DeviceX509CertProvider::GetDeviceUUID", kEachAllocation,
+         [&] {
+             wchar_t uuid[64] = {};
+             DWORD length = 0;
+             return Gave(cert->GetDeviceUUID(uuid, 64, &length));
          },
          nullptr, nullptr},
         // Without a result: the dump is written whole or not at all.
@@ -783,8 +810,45 @@ TEST_F(Boundary, OperationsThatCopyTheCallersDataGiveOutOfMemoryAndTheObjectStay
     kdxm->Dispose();
     ws->Dispose();
     oid->Dispose();
+    cert->Dispose();
     specs->Dispose();
     map->Dispose();
+}
+
+} // namespace
+
+namespace {
+
+// A collection made through the host's registry cache ties the cache to its device first; when that
+// runs out of memory the cache stays on the device it had, whole: serial number, protocol and values.
+TEST_F(Boundary, ARegistryCacheThatRunsOutOfMemoryWhileTiedToADeviceStaysOnTheDeviceItHad)
+{
+    const std::wstring first = L"first-device-serial-0001";
+    const std::wstring second = L"second-device-serial-0002";
+    auto cache = TarnUtils::CDisposableRef<Kaltrix::RegCacheProvider>::Adopt(
+        Kaltrix::RegCacheProvider::Create(L"SOFTWARE\\KaltBoundaryCacheTest"));
+    ASSERT_TRUE(cache);
+    Kaltrix::ValueMap values;
+    const auto tieToFirst = [&] {
+        values.clear();
+        cache->PopulateFromRegistry(nullptr, &values, first, L"OID");
+    };
+    tieToFirst();
+    Sweep(
+        "RegCacheProvider::PopulateFromRegistry of another device", kEachAllocation, Expect::OutOfMemory,
+        [&] {
+            Kaltrix::ValueMap other;
+            try {
+                cache->PopulateFromRegistry(nullptr, &other, second, L"IPP");
+            } catch (const std::bad_alloc&) {
+                const AllocationFault::Paused spare;
+                EXPECT_EQ(cache->GetSerialNumber(), first);
+                EXPECT_EQ(cache->GetProtocol(), L"OID");
+                return Outcome{false, E_OUTOFMEMORY};
+            }
+            return Outcome{true};
+        },
+        tieToFirst);
 }
 
 } // namespace

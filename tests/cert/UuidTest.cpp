@@ -98,24 +98,32 @@ TEST(Uuid, AnswersThatAreNoTextFailAndAFailedReadKeepsTheProvidersCode)
     }
 }
 
-// The print provider's reads raise the COM error when a text cannot be allocated.
-TEST(Uuid, ARaisedComErrorBecomesEFailAndTheProviderStaysUsable)
+// A COM error raised by a read becomes a result: E_OUTOFMEMORY when memory ran out, else E_FAIL.
+TEST(Uuid, ARaisedComErrorBecomesAResultAndTheProviderStaysUsable)
 {
-    FakeHost::FakeDevice device;
-    UuidScript script;
-    script.raise = E_OUTOFMEMORY;
-    script.text = kUuid;
-    Provider provider = MakeUuidProvider(device.Address(), script);
-    wchar_t buffer[64] = L"untouched";
-    DWORD length = 99;
-    HRESULT result = S_OK;
-    EXPECT_NO_THROW(result = provider->GetDeviceUUID(buffer, 64, &length));
-    EXPECT_EQ(result, E_FAIL);
-    EXPECT_EQ(length, 99u);
-    EXPECT_STREQ(buffer, L"untouched");
-    script.raise = S_OK;
-    EXPECT_EQ(provider->GetDeviceUUID(buffer, 64, &length), S_OK);
-    EXPECT_EQ(script.creations, 1);
+    const struct
+    {
+        HRESULT raised;
+        HRESULT result;
+    } cases[] = {{E_OUTOFMEMORY, E_OUTOFMEMORY}, {DISP_E_TYPEMISMATCH, E_FAIL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised);
+        FakeHost::FakeDevice device;
+        UuidScript script;
+        script.raise = c.raised;
+        script.text = kUuid;
+        Provider provider = MakeUuidProvider(device.Address(), script);
+        wchar_t buffer[64] = L"untouched";
+        DWORD length = 99;
+        HRESULT result = S_OK;
+        EXPECT_NO_THROW(result = provider->GetDeviceUUID(buffer, 64, &length));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(length, 99u);
+        EXPECT_STREQ(buffer, L"untouched");
+        script.raise = S_OK;
+        EXPECT_EQ(provider->GetDeviceUUID(buffer, 64, &length), S_OK);
+        EXPECT_EQ(script.creations, 1);
+    }
 }
 
 struct CreationCase
