@@ -223,6 +223,9 @@ public:
     // a collection or octet-string value by a dotted name. False only for a member path that the
     // reply does not hold. Raises _com_error when memory runs out.
     bool GetValueFromIPPMap(BSTR name, VARIANT* value);
+    // The joined text of one attribute of the decoded reply, in UTF-8; nullopt when the reply has no
+    // text for it.
+    std::optional<std::string> JoinedText(const wchar_t* name);
     // Copies every entry of responseValues into out, which is emptied first. 0, the HRESULT of a
     // failed copy, or E_FAIL when memory runs out.
     HRESULT GetAllAttributes(IPPAttributeMap* out);

@@ -1,6 +1,9 @@
 #include "src/DataModel/IPPOperations.h"
 #include "src/DataModel/IPPOperationsLog.h"
 #include "src/DataModel/ComError.h"
+#include "orlin/Shared/Common/Utils/UtilsLib/StringUtils.h"
+#include "src/Win32/Bstr.h"
+#include "src/Win32/Variant.h"
 #include "src/Win32/SafeArray.h"
 #include "src/Win32/Utf8Text.h"
 #include "src/Wire/JoinedValuePath.h"
@@ -80,6 +83,17 @@ bool IPPOperations::GetValueFromIPPMap(BSTR name, VARIANT* value)
     value->vt = VT_BSTR;
     value->bstrVal = text;
     return true;
+}
+
+std::optional<std::string> IPPOperations::JoinedText(const wchar_t* name)
+{
+    Win32::Bstr key(name);
+    Win32::Variant value;
+    GetValueFromIPPMap(key.Get(), value.Get());
+    if (value->vt != VT_BSTR) {
+        return std::nullopt;
+    }
+    return TarnUtils::WideToUtf8(value->bstrVal ? value->bstrVal : L"");
 }
 
 HRESULT IPPOperations::GetAllAttributes(IPPAttributeMap* out)

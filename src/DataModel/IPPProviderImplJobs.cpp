@@ -56,18 +56,6 @@ constexpr StatusRule kStatusRules[] = {
     {"1288", L"server-error-job-canceled", kUnnamed, S_DEVICECANCELED},
 };
 
-// The joined text of one attribute of a decoded reply; nullopt when the reply has none.
-std::optional<std::string> JoinedText(IPPOperations& operations, const wchar_t* name)
-{
-    Win32::Bstr key(name);
-    Win32::Variant value;
-    operations.GetValueFromIPPMap(key.Get(), value.Get());
-    if (value->vt != VT_BSTR) {
-        return std::nullopt;
-    }
-    return TarnUtils::WideToUtf8(value->bstrVal ? value->bstrVal : L"");
-}
-
 // The encoder asks for completed jobs when this is the only name asked for, else for the others.
 const char* JobListAttribute(bool completedJobs)
 {
@@ -229,11 +217,11 @@ HRESULT IPPProviderImpl::JudgeStatus(StatusOf operation, const char* status, HRE
 bool IPPProviderImpl::ReplyReportsJobCancelled(IPPOperations& operations)
 {
     TARN_SCOPE(L"Kaltrix::IPPProviderImpl::ReplyReportsJobCancelled");
-    const std::optional<std::string> state = JoinedText(operations, L"job-state");
+    const std::optional<std::string> state = operations.JoinedText(L"job-state");
     if (!state || *state == "9") {
         return false;
     }
-    const std::string reasons = JoinedText(operations, L"job-state-reasons").value_or("");
+    const std::string reasons = operations.JoinedText(L"job-state-reasons").value_or("");
     if (*state != "7" && *state != "8" && reasons.find("canceled") == std::string::npos) {
         return false;
     }

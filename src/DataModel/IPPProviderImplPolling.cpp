@@ -26,18 +26,6 @@ namespace {
 constexpr int kGetJobs = static_cast<int>(Wire::Ipp::Operation::GetJobs);
 constexpr DWORD kStopped = 1;
 
-// The joined text of one attribute of the reply; nullopt when the reply has none.
-std::optional<std::string> JoinedText(IPPOperations& operations, const wchar_t* name)
-{
-    Win32::Bstr key(name);
-    Win32::Variant value;
-    operations.GetValueFromIPPMap(key.Get(), value.Get());
-    if (value->vt != VT_BSTR) {
-        return std::nullopt;
-    }
-    return TarnUtils::WideToUtf8(value->bstrVal ? value->bstrVal : L"");
-}
-
 std::wstring Wide(const std::string& text)
 {
     return TarnUtils::Utf8ToWide(text.c_str());
@@ -250,12 +238,12 @@ int IPPProviderImpl::GetJobs(bool completedJobs)
     }
     // A list without the job is what a user's first job, or a printer that keeps no history, gives
     // to the completed-jobs poll: the job goes on.
-    const std::optional<std::string> state = JoinedText(operations, L"job-state");
+    const std::optional<std::string> state = operations.JoinedText(L"job-state");
     if (!state) {
         TARN_LOG(TarnLogging::LogType::Info, L"value is empty");
         return 1;
     }
-    const std::string reasons = JoinedText(operations, L"job-state-reasons").value_or("");
+    const std::string reasons = operations.JoinedText(L"job-state-reasons").value_or("");
     TARN_LOG(TarnLogging::LogType::Info, L"Print Job state=%s and JobstateReasons=%s", Wide(*state).c_str(),
              Wide(reasons).c_str());
     const std::vector<Wire::IppListedJob> jobs =
