@@ -57,7 +57,7 @@ inline testing::AssertionResult RunPrinterScript(const char* action, int port, c
         return started;
     }
     const bool up = std::strcmp(action, "start") == 0;
-    for (int attempt = 0; attempt < 200; ++attempt, Sleep(100)) {
+    for (int attempt = 0; attempt < 600; ++attempt, Sleep(100)) {
         if (PortAnswers(port) == up) {
             if (up) {
                 Sleep(200); // it accepts before it has read its certificate
@@ -65,7 +65,12 @@ inline testing::AssertionResult RunPrinterScript(const char* action, int port, c
             return testing::AssertionSuccess();
         }
     }
-    return testing::AssertionFailure() << "the printer on " << port << " did not " << action;
+    const std::vector<BYTE> log =
+        ReadWholeFile(L"Z:\\run\\kalt-devices\\ippeveprinter-" + std::to_wstring(port) + L".log");
+    const std::size_t tail = log.size() > 2000 ? log.size() - 2000 : 0;
+    return testing::AssertionFailure()
+           << "the printer on " << port << " did not " << action << " within 60 s; the end of its log:\n"
+           << std::string(log.begin() + static_cast<std::ptrdiff_t>(tail), log.end());
 }
 
 // Stops the printer, or starts it anew (stopped first, so that the port cannot answer from the old one).
