@@ -100,23 +100,10 @@ TEST(TypeNameReportChild, DISABLED_MakeEveryKindThroughTheLibrary)
 
 TEST(TypeNameReport, EveryCountedClassOfTheLibraryGivesTheFixedTypeText)
 {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring logFile =
-        std::wstring(folder) + L"kalt-type-names-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(logFile.c_str());
-    {
-        const std::wstring root = L"Software\\Vendral\\Tarn\\Logging";
-        CreatedKey rootKey(HKEY_CURRENT_USER, root);
-        CreatedKey exeKey(HKEY_CURRENT_USER, root + L"\\test_foundation.exe");
-        CreatedKey moduleKey(HKEY_CURRENT_USER, root + L"\\test_foundation.exe\\Utils");
-        ASSERT_NE(moduleKey.Get(), nullptr);
-        moduleKey.LogTo(logFile, 0x10 | 0x80); // info and error lines
-        ASSERT_EQ(RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=TypeNameReportChild.*", 60000),
-                  0u);
-    }
-    const auto lines = ReadLines(logFile);
-    DeleteFileW(logFile.c_str());
+    const ModuleLog log =
+        RunSelfWithModuleLog(L"TypeNameReportChild.*", L"Utils", 0x10 | 0x80); // info, error
+    ASSERT_EQ(log.exitCode, 0u);
+    const auto& lines = log.lines;
     ASSERT_FALSE(lines.empty()) << "the child wrote no log";
 
     const std::size_t changes = CountContaining(lines, L") ref is ");

@@ -78,24 +78,10 @@ TEST(UnloadReportChild, DISABLED_LeaveObjectsAlive)
 
 TEST(UnloadReport, EachObjectStillAliveAtUnloadGivesOneErrorLine)
 {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring logFile =
-        std::wstring(folder) + L"kalt-unload-report-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(logFile.c_str());
-    {
-        const std::wstring root = L"Software\\Vendral\\Tarn\\Logging";
-        CreatedKey rootKey(HKEY_CURRENT_USER, root);
-        CreatedKey exeKey(HKEY_CURRENT_USER, root + L"\\test_foundation.exe");
-        CreatedKey moduleKey(HKEY_CURRENT_USER, root + L"\\test_foundation.exe\\Utils");
-        ASSERT_NE(moduleKey.Get(), nullptr);
-        const DWORD categories = 0x10 | 0x20 | 0x80 | 0x400 | 0x800; // info, exception, error, entry, exit
-        moduleKey.LogTo(logFile, categories);
-
-        ASSERT_EQ(RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=UnloadReportChild.*", 60000), 0u);
-    }
-    const auto lines = ReadLines(logFile);
-    DeleteFileW(logFile.c_str());
+    const DWORD categories = 0x10 | 0x20 | 0x80 | 0x400 | 0x800; // info, exception, error, entry, exit
+    const ModuleLog log = RunSelfWithModuleLog(L"UnloadReportChild.*", L"Utils", categories);
+    ASSERT_EQ(log.exitCode, 0u);
+    const auto& lines = log.lines;
     ASSERT_FALSE(lines.empty()) << "the child wrote no log";
 
     const std::wstring name = L"<GetTypeName(): class identification disabled, refer to IDisposableImpl>";

@@ -71,6 +71,35 @@ std::vector<std::wstring> ReadLines(const std::wstring& path)
     return lines;
 }
 
+ModuleLog RunSelfWithModuleLog(const std::wstring& filter, const std::wstring& module, DWORD categories)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring path(program);
+    const std::wstring exe = path.substr(path.find_last_of(L"\\/") + 1);
+    const std::wstring logFile = std::wstring(folder) + L"kalt-" + module + L"-" +
+                                 std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(GetTickCount()) + L".log";
+    DeleteFileW(logFile.c_str());
+    ModuleLog log{static_cast<DWORD>(-1), {}};
+    {
+        const std::wstring root = L"Software\\Vendral\\Tarn\\Logging";
+        CreatedKey rootKey(HKEY_CURRENT_USER, root);
+        CreatedKey exeKey(HKEY_CURRENT_USER, root + L"\\" + exe);
+        CreatedKey moduleKey(HKEY_CURRENT_USER, root + L"\\" + exe + L"\\" + module);
+        if (!moduleKey.Get()) {
+            return log;
+        }
+        moduleKey.LogTo(logFile, categories);
+        log.exitCode = RunSelf(L"--gtest_also_run_disabled_tests --gtest_filter=" + filter, 60000);
+    }
+    log.lines = ReadLines(logFile);
+    DeleteFileW(logFile.c_str());
+    return log;
+}
+
 std::size_t CountContaining(const std::vector<std::wstring>& lines, const std::wstring& part)
 {
     std::size_t count = 0;

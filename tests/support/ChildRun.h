@@ -36,6 +36,18 @@ DWORD RunSelf(const std::wstring& arguments, DWORD timeoutMs = 120000);
 // A log file's lines: UTF-16 without byte-order mark, "\r\n" at each end. None for a missing file.
 std::vector<std::wstring> ReadLines(const std::wstring& path);
 
+// What a child run of this program wrote to a log file of its own through one log module.
+struct ModuleLog
+{
+    DWORD exitCode;
+    std::vector<std::wstring> lines;
+};
+
+// Runs this program again with the cases that filter names (disabled ones included), with the records
+// of the given types of the log module written to a temporary file, which is read and deleted. The
+// logging settings keys made for the run are deleted again.
+ModuleLog RunSelfWithModuleLog(const std::wstring& filter, const std::wstring& module, DWORD categories);
+
 std::size_t CountContaining(const std::vector<std::wstring>& lines, const std::wstring& part);
 
 } // namespace ChildRun
