@@ -5,8 +5,9 @@ set -euo pipefail
 KALT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KALT_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
                googletest cmake ninja-build clang-format)
-# The servers of the device tests: a printer, its mDNS and bus daemons, an SNMP agent, a web server.
-KALT_DEVICE_PACKAGES=(cups-ipp-utils avahi-daemon dbus snmpd nginx-light)
+# The servers of the device tests: a printer, its mDNS and bus daemons, an SNMP agent, a web server;
+# and the tools that set up their namespace and start a printer anew (ip, ss, pkill).
+KALT_DEVICE_PACKAGES=(cups-ipp-utils avahi-daemon dbus snmpd nginx-light iproute2 procps)
 
 kalt_log() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 
